@@ -73,14 +73,14 @@ void calcField(benchmark::State& state, FieldPath path, int step) {
 
 int stepArg(const benchmark::State& state) { return static_cast<int>(state.range(0)); }
 void BM_CalcField(benchmark::State& state) { calcField(state, FieldPath::Auto, stepArg(state)); }
-void BM_CalcField_Scalar(benchmark::State& state) {
-    calcField(state, FieldPath::Scalar, stepArg(state));
+void BM_CalcField_Portable(benchmark::State& state) {
+    calcField(state, FieldPath::Portable, stepArg(state));
 }
 void BM_CalcField_Reference(benchmark::State& state) {
     calcField(state, FieldPath::Reference, stepArg(state));
 }
 BENCHMARK(BM_CalcField)->Arg(1)->Arg(10)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CalcField_Scalar)->Arg(1)->Arg(10)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CalcField_Portable)->Arg(1)->Arg(10)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CalcField_Reference)->Arg(1)->Arg(10)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The fast path at step 1 on a given number of threads: time per evaluation on one core, and

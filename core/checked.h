@@ -9,7 +9,7 @@
 #include <string>
 #include <type_traits>
 
-#include "core/state.h"
+#include "core/error.h"
 
 namespace diffraction {
 
@@ -80,13 +80,6 @@ inline float single(double v, const char* what) {
 inline double divide(double a, double b, const char* what) {
     if (b == 0) throw Error(std::string("division by zero in ") + what);
     return finite(a / b, what);
-}
-
-// The drawing step from its slider. A step below 1 would never end a sampling loop.
-inline std::int16_t drawingStep(int value) {
-    if (value < 1 || value > 200)
-        throw Error("drawing step " + std::to_string(value) + " out of 1..200");
-    return static_cast<std::int16_t>(value);
 }
 
 }  // namespace diffraction

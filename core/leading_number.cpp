@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "core/state.h"
+#include "core/error.h"
 
 namespace diffraction {
 

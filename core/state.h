@@ -7,18 +7,12 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
-namespace diffraction {
+#include "core/error.h"
 
-// The program's one error: a failed check (an index, a conversion, an overflow) or bad input.
-// Its message says what failed and where, in plain words for the user.
-class Error : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
+namespace diffraction {
 
 struct Bound {
     int lo;

@@ -12,6 +12,7 @@
 #include <QSlider>
 
 #include "core/checked.h"
+#include "core/field_settings.h"
 #include "ui/error_report.h"
 #include "ui/picture_widget.h"
 
