@@ -8,30 +8,14 @@
 
 #include "core/diffraction.h"
 #include "core/field_fast.h"
+#include "tests/fake_controls.h"
 
 namespace diffraction {
 namespace {
 
-// Controls without a window: the design values, a step and a white-light flag.
-struct BenchControls : Controls {
-    int slider1 = 1, check1 = 0;
-    std::string text1 = "100";
-    int Slider1() const override { return slider1; }
-    int SliderY() const override { return 50; }
-    int SliderL() const override { return 50; }
-    std::string Text1() const override { return text1; }
-    void setText1(const std::string& t) override { text1 = t; }
-    int Check1() const override { return check1; }
-    void setCommand1Enabled(bool) override {}
-    void setProgressBar1Max(float) override {}
-    void setProgressBar1Value(float) override {}
-    void setLabel8(const std::string&) override {}
-    void DoEvents() override {}
-};
-
 // The setup's scene: its 30 draws land on 30 different points.
 struct Scene {
-    BenchControls controls;
+    FakeControls controls;
     std::unique_ptr<Diffraction> d = std::make_unique<Diffraction>(controls);
 
     Scene(int step, FieldPath path, bool whiteLight) {
