@@ -24,16 +24,16 @@ void Diffraction::CALC_FIELD_REFERENCE() {
                 const double ddx = static_cast<double>(S.IST(S.NIST, 1)) - S.SCR(S.X, S.Y, 1);
                 const double dx2 = ddx * ddx;
                 S.R2 = std::sqrt(dx2 + dy2 + S.L2);
-                const double phase = finite(S.R2 * S.T, "the phase of a wave");
-                S.totSin = single(S.totSin + finite(std::sin(phase), "a sine"), "a sum of sines");
-                S.totCos = single(S.totCos + finite(std::cos(S.T * S.R2), "a cosine"),
-                                  "a sum of cosines");
+                const double phase = finite(S.R2 * S.T, "фаза волны");
+                S.totSin = single(S.totSin + finite(std::sin(phase), "синус"), "сумма синусов");
+                S.totCos = single(S.totCos + finite(std::cos(S.T * S.R2), "косинус"),
+                                  "сумма косинусов");
             }
             S.SCR(S.X, S.Y, 2) = single(static_cast<double>(S.totSin) * S.totSin +
                                             static_cast<double>(S.totCos) * S.totCos,
-                                        "an intensity");
+                                        "интенсивность");
             S.TOTAL_MS = single(static_cast<double>(S.TOTAL_MS) + S.SCR(S.X, S.Y, 2),
-                                "the sum of intensities");
+                                "сумма интенсивностей");
         }
     }
     finishField();

@@ -6,11 +6,11 @@
 namespace diffraction::field {
 
 bool fieldBlockAvx2(const FieldJob&, std::size_t, std::size_t, FieldTally&, const KernelSeam*) {
-    throw Error("the AVX2 field computation is not built for this processor");
+    throw Error("вычисление поля с AVX2 не собрано для этого процессора");
 }
 
 void sincosAvx2(const double*, double*, double*, std::size_t) {
-    throw Error("the AVX2 field computation is not built for this processor");
+    throw Error("вычисление поля с AVX2 не собрано для этого процессора");
 }
 
 }  // namespace diffraction::field

@@ -11,7 +11,7 @@ namespace diffraction {
 // The drawing step from its slider. A step below 1 would never end a sampling loop.
 inline std::int16_t drawingStep(int value) {
     if (value < 1 || value > 200)
-        throw Error("drawing step " + std::to_string(value) + " out of 1..200");
+        throw Error("шаг рисования " + std::to_string(value) + " вне 1..200");
     return static_cast<std::int16_t>(value);
 }
 

@@ -58,8 +58,8 @@ public:
 
 private:
     [[noreturn]] void outOfBounds(int v, Bound b) const {
-        throw Error("index " + std::to_string(v) + " out of " + std::to_string(b.lo) + ".." +
-                    std::to_string(b.hi) + " in " + name_);
+        throw Error("индекс " + std::to_string(v) + " вне " + std::to_string(b.lo) + ".." +
+                    std::to_string(b.hi) + " в массиве " + name_);
     }
 
     const char* name_;

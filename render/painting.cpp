@@ -10,11 +10,11 @@ namespace diffraction::render {
 
 float brightnessScale(int brightness, float meanIntensity) {
     if (meanIntensity == 0) return 0;
-    return single(brightness * 0.01 * 256 / meanIntensity, "the brightness scale");
+    return single(brightness * 0.01 * 256 / meanIntensity, "масштаб яркости");
 }
 
 std::int32_t colourLevel(double level, double top) {
-    if (std::isnan(level)) throw Error("invalid colour level");
+    if (std::isnan(level)) throw Error("недопустимый уровень цвета");
     return toInt32(std::clamp(level, 0.0, top));
 }
 

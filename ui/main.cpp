@@ -1,9 +1,11 @@
 #include <QApplication>
 
 #include "ui/main_window.h"
+#include "ui/russian.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    diffraction::ui::installQtRussian(app);
     diffraction::ui::MainWindow window;
     if (!window.loadTable()) return 1;
     window.show();
