@@ -75,8 +75,12 @@ void BM_CalcField_Threads(benchmark::State& state) {
     calcField(state, FieldPath::Auto, 1);
     omp_set_num_threads(before);
 }
+// 1 to the machine's number of cores.
+void eachThreadCount(benchmark::internal::Benchmark* b) {
+    for (int threads = 1; threads <= omp_get_num_procs(); ++threads) b->Arg(threads);
+}
 BENCHMARK(BM_CalcField_Threads)
-    ->DenseRange(1, 15, 1)
+    ->Apply(eachThreadCount)
     ->ArgName("threads")
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
@@ -95,8 +99,40 @@ void BM_WhiteLightRun(benchmark::State& state) { whiteLightRun(state, FieldPath:
 void BM_WhiteLightRun_Reference(benchmark::State& state) {
     whiteLightRun(state, FieldPath::Reference);
 }
-BENCHMARK(BM_WhiteLightRun)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+void BM_WhiteLightRun_Portable(benchmark::State& state) {
+    whiteLightRun(state, FieldPath::Portable);
+}
+// The same run with OpenMP held to one thread: the time a single core needs.
+void BM_WhiteLightRun_OneThread(benchmark::State& state) {
+    const int before = omp_get_max_threads();
+    omp_set_num_threads(1);
+    whiteLightRun(state, FieldPath::Auto);
+    omp_set_num_threads(before);
+}
+BENCHMARK(BM_WhiteLightRun)->Arg(1)->Arg(10)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WhiteLightRun_Portable)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WhiteLightRun_OneThread)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WhiteLightRun_Reference)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// A slider dragged on a slow machine: every event point of a white-light run starts another
+// white-light run, 50 deep. Each run but the innermost ends after its first step and paints;
+// the innermost runs all 59 steps.
+void BM_WhiteLightBurst(benchmark::State& state) {
+    Scene scene(1, FieldPath::Auto, true);
+    int depth = 0;
+    scene.controls.onDoEvents = [&] {
+        if (depth == 49) return;
+        ++depth;
+        scene.d->START_RUN();
+        --depth;
+    };
+    for (auto _ : state) {
+        scene.d->START_RUN();
+        benchmark::DoNotOptimize(scene.d->Pic2.pixels().data());
+    }
+    reportEvaluations(state, scene, (49 + 59) * scene.evaluations());
+}
+BENCHMARK(BM_WhiteLightBurst)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace diffraction

@@ -15,6 +15,7 @@ namespace diffraction {
 
 namespace field {
 struct KernelSeam;
+struct RunAhead;
 }
 
 // Which field computation CALC_FIELD uses. Auto picks the fastest the processor supports;
@@ -52,6 +53,8 @@ private:
     // What both field computations do before and after their loops, with the same checks.
     void readFieldSettings();  // L, T, HS and L2 from the controls; TOTAL_MS = 0
     void finishField();        // TOTAL_MS from the sum to the mean; STP = 0
+    // One white-light step's field and colour sums, from steps computed ahead when it can.
+    void whiteLightStep(field::RunAhead& run);
     Controls& C;
     // Unseeded on purpose: every start places the same sources.
     std::mt19937 random_;

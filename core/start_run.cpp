@@ -3,16 +3,11 @@
 
 #include "core/checked.h"
 #include "core/diffraction.h"
+#include "core/white_light.h"
 
 namespace diffraction {
 
 namespace {
-// F / 5 as the frequency field shows it: "90" ... "148".
-std::string frequencyText(float F) {
-    char buf[32];
-    const auto r = std::to_chars(buf, buf + sizeof buf, static_cast<double>(F) / 5);
-    return std::string(buf, r.ptr);
-}
 // The loop bound's first value past 200, where a counter stepping from 0 by `step` stops.
 std::int16_t pastTheGrid(std::int16_t step) { return mul<std::int16_t>(add<std::int16_t>(200 / step, 1), step); }
 
@@ -55,13 +50,13 @@ void Diffraction::START_RUN() {
         S.COL.clear();
         C.setProgressBar1Value(1);
         C.setProgressBar1Max(291);
+        field::RunAhead ahead;
         // F is shared: a white-light run nested in DoEvents leaves it at 745, so this loop ends
         // after its current step and paints once more from the sums the nested run left.
         for (S.F = 450; S.F <= 740; S.F = single(S.F + 5.0, "частота")) {
             S.NRAD = toInt16((S.F - 450.0) * (635.0 / 290.0) + 1);
             C.setText1(frequencyText(S.F));
-            CALC_FIELD();
-            accumulateColours();
+            whiteLightStep(ahead);
             C.setProgressBar1Value(S.F - 450 + 1);
             C.DoEvents();
         }

@@ -1,0 +1,227 @@
+// The rotation through the steps of a white-light block, four points to a vector. This file alone
+// of the white-light ones is compiled for AVX2; the run calls it only after avx2Supported(). Its
+// operations are those of core/white_light_portable.cpp, in the same order and without fused
+// multiply-adds, so both give the same values bit for bit; the argument for them stands there.
+#include <immintrin.h>
+
+#include <cmath>
+
+#include "core/white_light.h"
+
+namespace diffraction::field {
+
+namespace {
+
+constexpr double kTwoOverPi = 0x1.45f306dc9c883p-1;
+constexpr double kRoundMagic = 0x1.8p52;
+constexpr double kPio2Part1 = 0x1.921fb54442000p0;
+constexpr double kPio2Part2 = 0x1.a308d31318000p-41;
+constexpr double kPio2Part3 = 0x1.8a2e03707344ap-81;
+constexpr double kS[] = {-1.0 / 6, 1.0 / 120, -1.0 / 5040, 1.0 / 362880, -1.0 / 39916800,
+                         1.0 / 6227020800, -1.0 / 1307674368000, 1.0 / 355687428096000};
+constexpr double kC[] = {-1.0 / 2, 1.0 / 24, -1.0 / 720, 1.0 / 40320, -1.0 / 3628800,
+                         1.0 / 479001600, -1.0 / 87178291200, 1.0 / 20922789888000};
+
+inline __m256d set(double v) { return _mm256_set1_pd(v); }
+inline __m256d mul(__m256d a, __m256d b) { return _mm256_mul_pd(a, b); }
+inline __m256d add(__m256d a, __m256d b) { return _mm256_add_pd(a, b); }
+inline __m256d sub(__m256d a, __m256d b) { return _mm256_sub_pd(a, b); }
+
+#define EACH _Pragma("GCC unroll 8") for (int j = 0; j < W; ++j)
+
+// The accurate kernel on W vectors, written step by step across them so that their chains
+// overlap in the processor's queues.
+template <int W>
+inline void sincosAccurate(const __m256d (&x)[W], __m256d (&s)[W], __m256d (&c)[W]) {
+    __m256d t[W], q[W], r1[W], w[W], r2[W], lo[W], z[W], ps[W], pc[W];
+    EACH t[j] = add(mul(x[j], set(kTwoOverPi)), set(kRoundMagic));
+    EACH q[j] = sub(t[j], set(kRoundMagic));
+    EACH r1[j] = sub(x[j], mul(q[j], set(kPio2Part1)));
+    EACH w[j] = mul(q[j], set(kPio2Part2));
+    EACH r2[j] = sub(r1[j], w[j]);
+    EACH lo[j] = sub(sub(sub(r1[j], r2[j]), w[j]), mul(q[j], set(kPio2Part3)));
+    EACH z[j] = mul(r2[j], r2[j]);
+    EACH ps[j] = set(kS[7]);
+    EACH pc[j] = set(kC[7]);
+    for (int i = 6; i >= 0; --i) {
+        EACH ps[j] = add(mul(ps[j], z[j]), set(kS[i]));
+        EACH pc[j] = add(mul(pc[j], z[j]), set(kC[i]));
+    }
+    EACH {
+        const __m256d sr = add(r2[j], add(mul(mul(r2[j], z[j]), ps[j]), lo[j]));
+        const __m256d cr = add(set(1.0), sub(mul(z[j], pc[j]), mul(lo[j], r2[j])));
+        // The low bits of t are q mod 4: odd q swaps, bit 1 negates the sine, bit 1 xor bit 0
+        // the cosine.
+        const __m256i qi = _mm256_castpd_si256(t[j]);
+        const __m256d swap = _mm256_castsi256_pd(_mm256_slli_epi64(qi, 63));
+        const __m256d sSign = _mm256_castsi256_pd(_mm256_slli_epi64(_mm256_srli_epi64(qi, 1), 63));
+        const __m256d cSign = _mm256_xor_pd(sSign, swap);
+        s[j] = _mm256_xor_pd(_mm256_blendv_pd(sr, cr, swap), sSign);
+        c[j] = _mm256_xor_pd(_mm256_blendv_pd(cr, sr, swap), cSign);
+    }
+}
+
+// Redoes one step of the lanes in `mask` with the C library from the sums before it.
+void redoStep(int mask, __m256d phase, double* ts, double* tc) {
+    alignas(32) double ph[4];
+    _mm256_store_pd(ph, phase);
+    for (int lane = 0; lane < 4; ++lane)
+        if (mask >> lane & 1) {
+            ts[lane] = static_cast<float>(ts[lane] + std::sin(ph[lane]));
+            tc[lane] = static_cast<float>(tc[lane] + std::cos(ph[lane]));
+        }
+}
+
+// One step of the float sums of W vectors: float(fl(t + value)), guarded near midpoints.
+template <int W, bool Perturbed>
+inline void accumulate(const StepsJob& job, int k, const __m256d (&R2)[W], const __m256d (&s)[W],
+                       const __m256d (&c)[W], double (*ts)[4], double (*tc)[4], bool guard,
+                       double perturbation, FieldTally& tally) {
+    const __m256d B = set(job.guard[k]);
+    EACH {
+        __m256d vs = s[j], vc = c[j];
+        if constexpr (Perturbed) {
+            vs = add(vs, set(perturbation));
+            vc = add(vc, set(perturbation));
+        }
+        const __m256d sumS = add(_mm256_load_pd(ts[j]), vs);
+        const __m256d sumC = add(_mm256_load_pd(tc[j]), vc);
+        const __m128 loS = _mm256_cvtpd_ps(sub(sumS, B));
+        const __m128 hiS = _mm256_cvtpd_ps(add(sumS, B));
+        const __m128 loC = _mm256_cvtpd_ps(sub(sumC, B));
+        const __m128 hiC = _mm256_cvtpd_ps(add(sumC, B));
+        const int mask =
+            _mm_movemask_ps(_mm_or_ps(_mm_cmpneq_ps(loS, hiS), _mm_cmpneq_ps(loC, hiC)));
+        if (mask != 0 && guard) [[unlikely]] {
+            const __m256d keepS = _mm256_cvtps_pd(loS), keepC = _mm256_cvtps_pd(loC);
+            alignas(32) double newS[4], newC[4];
+            _mm256_store_pd(newS, keepS);
+            _mm256_store_pd(newC, keepC);
+            for (int lane = 0; lane < 4; ++lane)
+                if (mask >> lane & 1) newS[lane] = ts[j][lane], newC[lane] = tc[j][lane];
+            redoStep(mask, mul(R2[j], set(job.T[k])), newS, newC);
+            _mm256_store_pd(ts[j], _mm256_load_pd(newS));
+            _mm256_store_pd(tc[j], _mm256_load_pd(newC));
+            tally.recomputed += __builtin_popcount(mask);
+        } else {
+            _mm256_store_pd(ts[j], _mm256_cvtps_pd(loS));
+            _mm256_store_pd(tc[j], _mm256_cvtps_pd(loC));
+        }
+    }
+}
+
+// Every step of W groups (first points at[0..W)), source by source.
+template <int W, bool Perturbed>
+void groupsSteps(const StepsJob& job, const std::size_t* at, FieldTally& tally,
+                 const KernelSeam* seam) {
+    const double perturbation = Perturbed ? seam->perturbation : 0;
+    const bool guard = seam ? seam->guard : true;
+    const int K = job.steps;
+    alignas(32) double ts[kMaxBlockSteps][W][4], tc[kMaxBlockSteps][W][4];
+    for (int k = 0; k < K; ++k) EACH {
+            _mm256_store_pd(ts[k][j], _mm256_setzero_pd());
+            _mm256_store_pd(tc[k][j], _mm256_setzero_pd());
+        }
+    for (int n = 0; n < job.count; ++n) {
+        const __m256d sx = _mm256_broadcast_sd(job.sx + n);
+        const __m256d sy = _mm256_broadcast_sd(job.sy + n);
+        __m256d R2[W], prev[W], d[W], s[W], c[W], sd[W], cd[W];
+        EACH {
+            const __m256d ddy = sub(sy, _mm256_loadu_pd(job.py + at[j]));
+            const __m256d dy2 = mul(ddy, ddy);
+            const __m256d ddx = sub(sx, _mm256_loadu_pd(job.px + at[j]));
+            const __m256d dx2 = mul(ddx, ddx);
+            R2[j] = _mm256_sqrt_pd(add(add(dx2, dy2), set(job.L2)));
+            prev[j] = mul(R2[j], set(job.T[0]));
+            d[j] = mul(R2[j], set(job.delta));
+        }
+        sincosAccurate<W>(prev, s, c);
+        if (K > 1) {
+            sincosAccurate<W>(d, sd, cd);
+        } else {
+            EACH sd[j] = set(0.0), cd[j] = set(1.0);
+        }
+        for (int k = 0;;) {
+            double(*sumS)[4] = ts[k];
+            double(*sumC)[4] = tc[k];
+            accumulate<W, Perturbed>(job, k, R2, s, c, sumS, sumC, guard, perturbation, tally);
+            if (++k == K) break;
+            const __m256d T = set(job.T[k]);
+            EACH {
+                const __m256d phase = mul(R2[j], T);
+                const __m256d e = sub(sub(phase, prev[j]), d[j]);
+                prev[j] = phase;
+                const __m256d s1 = add(mul(s[j], cd[j]), mul(c[j], sd[j]));
+                const __m256d c1 = sub(mul(c[j], cd[j]), mul(s[j], sd[j]));
+                s[j] = add(s1, mul(c1, e));
+                c[j] = sub(c1, mul(s1, e));
+            }
+        }
+    }
+    for (int k = 0; k < K; ++k) EACH {
+            const __m256d s0 = _mm256_load_pd(ts[k][j]);
+            const __m256d c0 = _mm256_load_pd(tc[k][j]);
+            _mm_storeu_ps(job.intensity + k * job.stride + at[j],
+                          _mm256_cvtpd_ps(add(mul(s0, s0), mul(c0, c0))));
+        }
+}
+#undef EACH
+
+// As groupInRange of the portable file, four points at once.
+inline bool groupInRange(const StepsJob& job, std::size_t p, double Tmax) {
+    const __m256d px = _mm256_loadu_pd(job.px + p);
+    const __m256d py = _mm256_loadu_pd(job.py + p);
+    const __m256d absMask = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7fffffffffffffff));
+    const __m256d dx = _mm256_max_pd(_mm256_and_pd(sub(px, set(job.sxMin)), absMask),
+                                     _mm256_and_pd(sub(set(job.sxMax), px), absMask));
+    const __m256d dy = _mm256_max_pd(_mm256_and_pd(sub(py, set(job.syMin)), absMask),
+                                     _mm256_and_pd(sub(set(job.syMax), py), absMask));
+    const __m256d r = _mm256_sqrt_pd(add(add(mul(dx, dx), mul(dy, dy)), set(job.L2)));
+    const __m256d phase = mul(r, set(Tmax));
+    return _mm256_movemask_pd(_mm256_cmp_pd(phase, set(kAccurateRange), _CMP_NLE_UQ)) == 0;
+}
+
+constexpr int kWidth = 2;  // groups side by side in the rotation
+
+template <bool Perturbed>
+bool blocks(const StepsJob& job, std::size_t firstGroup, std::size_t endGroup, FieldTally& tally,
+            const KernelSeam* seam) {
+    double Tmax = std::abs(job.delta);
+    for (int k = 0; k < job.steps; ++k) Tmax = std::max(Tmax, job.T[k]);
+    std::size_t tile[kWidth];
+    std::size_t held = 0;
+    for (std::size_t g = firstGroup; g < endGroup; ++g) {
+        if (!groupInRange(job, 4 * g, Tmax)) {
+            if (!stepsGroupWithLibrary(job, 4 * g, tally)) return false;
+            continue;
+        }
+        tile[held++] = 4 * g;
+        if (held == kWidth) {
+            groupsSteps<kWidth, Perturbed>(job, tile, tally, seam);
+            held = 0;
+        }
+    }
+    for (std::size_t j = 0; j < held; ++j) groupsSteps<1, Perturbed>(job, tile + j, tally, seam);
+    return true;
+}
+
+}  // namespace
+
+bool stepsBlockAvx2(const StepsJob& shared, std::size_t firstGroup, std::size_t endGroup,
+                    FieldTally& tally, const KernelSeam* seam) {
+    const StepsJob job = shared;  // a copy on this thread's stack, away from others' writes
+    return seam && seam->perturbation != 0 ? blocks<true>(job, firstGroup, endGroup, tally, seam)
+                                           : blocks<false>(job, firstGroup, endGroup, tally, seam);
+}
+
+void sincosAccurateAvx2(const double* x, double* s, double* c, std::size_t n) {
+    for (std::size_t i = 0; i + 4 <= n; i += 4) {
+        const __m256d xs[1] = {_mm256_loadu_pd(x + i)};
+        __m256d ss[1], cs[1];
+        sincosAccurate<1>(xs, ss, cs);
+        _mm256_storeu_pd(s + i, ss[0]);
+        _mm256_storeu_pd(c + i, cs[0]);
+    }
+}
+
+}  // namespace diffraction::field

@@ -1,0 +1,237 @@
+// The rotation through the steps of a white-light block in plain C++, which every processor
+// runs, and the block's preconditions. core/white_light_avx2.cpp does the same operations in the
+// same order four points at a time, so the two give the same values bit for bit.
+//
+// Why the sums come out as the plain loops' bits (u = 2^-53; sizes are absolute).
+//
+// The accurate kernel, for |x| <= 2^10 (kAccurateRange). q is the integer nearest
+// fl(x·fl(2/π)) (adding 1.5·2^52 rounds it), |q| <= 652 < 2^10, and x − q·π/2 is formed in three
+// parts: P1 = π/2 cut to 40 bits, P2 the next 39 bits, P3 = fl(π/2 − P1 − P2). q·P1 and q·P2 are
+// exact (at most 50 bits each). When q ≠ 0, |x| > 0.78, so x is a multiple of 2^-53, q·P1 one of
+// 2^-39, and r1 = x − q·P1 is a multiple of 2^-53 below 1 in size: exact. r2 = fl(r1 − q·P2),
+// and lo = fl(r1 − r2) − q·P2 is its rounding error exactly (Fast2Sum: |r1| >= |q·P2|, or else
+// r1 − q·P2, a multiple of 2^-79 below 2^-28, is exact and lo = 0); lo' = fl(lo − fl(q·P3)).
+// Then x − q·π/2 = r2 + lo' within 2^-105, |lo'| <= 2^-54 + 2^-69, and |r2| <= π/4·(1 + 2^-40).
+// On r2, z = fl(r2²), the Taylor polynomials to r^17 (sine) and r^16 (cosine) by Horner's rule
+// leave out less than 2^-63 and 2^-58.7 (alternating series of decreasing terms):
+//   sine   r2 + (fl(r2·z)·Ps(z) + lo'):   lo'·(1 − cos r2) left out 0.15u, the relative errors of
+//          z, r2·z, Ps and their product (4.5u of at most 0.082) 0.37u, the inner sum 0.08u, the
+//          final sum 0.5u: 1.1u in all;
+//   cosine 1 + (z·Pc(z) − lo'·r2):        z's error through Pc 0.31u, Pc's last sum 0.31u, its
+//          product 0.02u, z·Pc 0.31u, the difference 0.31u, the final sum 0.5u, lo'·(sin r2 − r2)
+//          and the truncation 0.06u: 1.8u.
+// Swapping and negating for the quadrant is exact. So the kernel is within 2u (kAccurateError)
+// of the true sine and cosine; the tests hold it against the long double functions.
+//
+// The phases. All steps of a block see the same R2 = sqrt(dx2 + dy2 + L2) (the plain loops'
+// operations) and wave numbers T_k >= 1/2 whose ratios lie in [0.51, 1.96], so φ_k = fl(R2·T_k)
+// and φ_{k+1} lie within a factor 2 of each other and Δ = φ_{k+1} − φ_k is exact (Sterbenz).
+// With δ = T_1 − T_0, d = fl(R2·δ) and |T_{k+1} − T_k − δ| <= 2^-50 (checked by prepareSteps),
+// e_k = fl(Δ − d) differs from Δ − d by at most u·|e_k|, and |Δ − d| <= R2·2^-50 + u·(|φ_k| +
+// |φ_{k+1}| + |d|) < 2^-38 as R2 <= 2^11 and every phase is within 2^10.
+//
+// One step. (s, c) holds the previous sine and cosine with an error vector of length ε;
+// (sd, cd) the kernel's sine and cosine of d, each within 2u. Rotating by them,
+//   s1 = fl(fl(s·cd) + fl(c·sd)),  c1 = fl(fl(c·cd) − fl(s·sd)),
+// turns the error vector without lengthening it (the rotation matrix has unit rows), adds
+// |(Sβ + Cα, Cβ − Sα)| <= √2·2u = 2.83u for the errors α, β of sd and cd, and roundings of at
+// most (√2 + 1)u = 2.42u (the products' errors are u·(|s·cd| + |c·sd|) and u·(|c·cd| + |s·sd|),
+// whose vector has length at most √2·u; the sums' at most u). Then the first-order rotation by
+// e_k, s = fl(s1 + fl(c1·e)), c = fl(c1 − fl(s1·e)), leaves out e²/2 < 2^-77 and adds one rounding
+// of at most u to each component (length u). Each step adds less than 6.3u; the anchor starts
+// at √2·2u. After j steps both lie within E_j = (3 + 6.5·j)·u of the true values, under 2^-44.4
+// at j = 58. No step of a run needs a new anchor, and none of a block does.
+//
+// The guard. The plain loops store t' = float(fl(t + g)) with g the C library's value, which we
+// allow 16 ulp of 1: E_g = 2^-48 (glibc promises less than 1 ulp). We form s = fl(t + k) with k
+// the rotated value, so |(t + g) − (t + k)| <= E = E_j + E_g. With n sources every sum, and every
+// value the guard forms, is smaller than 2^m where n + 1 <= 2^m, so its ulp is at most
+// U = 2^(m − 53), and |fl(t + g) − s| <= E + U. With B >= E + 1.5U,
+// fl(s − B) <= s − B + U/2 <= s − E − U <= fl(t + g), and likewise fl(s + B) >= fl(t + g); rounding
+// to float is monotone, so float(fl(s − B)) == float(fl(s + B)) means t' is that float, and by
+// induction from t = 0 every stored sum of the point is the plain loops'. A step where the two
+// differ is redone with std::sin and std::cos from the sums before it. We take
+// B_j = 2·E + 1.5U (the `guard` of each step), which leaves a margin of E >= 35u: the tests add
+// 2^-48 = 32u to every rotated value without changing a bit.
+//
+// The sign of a zero may differ from the library's; t + 0 and t − 0 are the same stored float.
+#include <algorithm>
+#include <cmath>
+
+#include "core/white_light.h"
+
+namespace diffraction::field {
+
+namespace {
+
+constexpr double kTwoOverPi = 0x1.45f306dc9c883p-1;
+constexpr double kRoundMagic = 0x1.8p52;
+constexpr double kPio2Part1 = 0x1.921fb54442000p0;   // π/2 cut to 40 bits
+constexpr double kPio2Part2 = 0x1.a308d31318000p-41;  // the next 39 bits
+constexpr double kPio2Part3 = 0x1.8a2e03707344ap-81;  // fl(π/2 − part 1 − part 2)
+
+// The Taylor coefficients 1/n!, each correctly rounded (one division of exact integers).
+constexpr double kS[] = {-1.0 / 6, 1.0 / 120, -1.0 / 5040, 1.0 / 362880, -1.0 / 39916800,
+                         1.0 / 6227020800, -1.0 / 1307674368000, 1.0 / 355687428096000};
+constexpr double kC[] = {-1.0 / 2, 1.0 / 24, -1.0 / 720, 1.0 / 40320, -1.0 / 3628800,
+                         1.0 / 479001600, -1.0 / 87178291200, 1.0 / 20922789888000};
+
+constexpr double kU = 0x1p-53;
+constexpr double kLibraryError = 0x1p-48;
+
+inline void sincosAccurate(double x, double& s, double& c) {
+    const double t = x * kTwoOverPi + kRoundMagic;
+    const double q = t - kRoundMagic;
+    const double r1 = x - q * kPio2Part1;
+    const double w = q * kPio2Part2;
+    const double r2 = r1 - w;
+    const double lo = ((r1 - r2) - w) - q * kPio2Part3;
+    const double z = r2 * r2;
+    double ps = kS[7], pc = kC[7];
+    for (int i = 6; i >= 0; --i) {
+        ps = ps * z + kS[i];
+        pc = pc * z + kC[i];
+    }
+    const double sr = r2 + ((r2 * z) * ps + lo);
+    const double cr = 1.0 + (z * pc - lo * r2);
+    // Odd q swaps sine and cosine; the sine is negated for q = 2, 3 mod 4, the cosine for 1, 2.
+    const long long quadrant = static_cast<long long>(q) & 3;
+    const double a = quadrant & 1 ? cr : sr;
+    const double b = quadrant & 1 ? sr : cr;
+    s = quadrant & 2 ? -a : a;
+    c = (quadrant == 1 || quadrant == 2) ? -b : b;
+}
+
+// The steps of one group of four points whose phases all lie within the kernel's range.
+template <bool Perturbed>
+void groupSteps(const StepsJob& job, std::size_t p0, FieldTally& tally, const KernelSeam* seam) {
+    const double perturbation = Perturbed ? seam->perturbation : 0;
+    const bool guard = seam ? seam->guard : true;
+    const int K = job.steps;
+    double ts[kMaxBlockSteps][4] = {}, tc[kMaxBlockSteps][4] = {};
+    for (int n = 0; n < job.count; ++n) {
+        for (int lane = 0; lane < 4; ++lane) {
+            const double ddy = job.sy[n] - job.py[p0 + lane];
+            const double dy2 = ddy * ddy;
+            const double ddx = job.sx[n] - job.px[p0 + lane];
+            const double dx2 = ddx * ddx;
+            const double R2 = std::sqrt((dx2 + dy2) + job.L2);
+            double s, c, sd = 0, cd = 1;
+            double prev = R2 * job.T[0];
+            sincosAccurate(prev, s, c);
+            const double d = R2 * job.delta;
+            if (K > 1) sincosAccurate(d, sd, cd);
+            for (int k = 0;;) {
+                // One step of the float sums, guarded near rounding midpoints.
+                const double sumS = ts[k][lane] + (Perturbed ? s + perturbation : s);
+                const double sumC = tc[k][lane] + (Perturbed ? c + perturbation : c);
+                const float loS = static_cast<float>(sumS - job.guard[k]);
+                const float hiS = static_cast<float>(sumS + job.guard[k]);
+                const float loC = static_cast<float>(sumC - job.guard[k]);
+                const float hiC = static_cast<float>(sumC + job.guard[k]);
+                if ((loS != hiS || loC != hiC) && guard) [[unlikely]] {
+                    const double phase = R2 * job.T[k];
+                    ts[k][lane] = static_cast<float>(ts[k][lane] + std::sin(phase));
+                    tc[k][lane] = static_cast<float>(tc[k][lane] + std::cos(phase));
+                    ++tally.recomputed;
+                } else {
+                    ts[k][lane] = loS;
+                    tc[k][lane] = loC;
+                }
+                if (++k == K) break;
+                const double phase = R2 * job.T[k];
+                const double e = (phase - prev) - d;
+                prev = phase;
+                const double s1 = s * cd + c * sd;
+                const double c1 = c * cd - s * sd;
+                s = s1 + c1 * e;
+                c = c1 - s1 * e;
+            }
+        }
+    }
+    for (int k = 0; k < K; ++k)
+        for (int lane = 0; lane < 4; ++lane)
+            job.intensity[k * job.stride + p0 + lane] =
+                static_cast<float>(ts[k][lane] * ts[k][lane] + tc[k][lane] * tc[k][lane]);
+}
+
+// Whether every phase of the points [p, p + 4), and R2 times the step of the wave numbers, lies
+// within the kernel's range: each distance is at most the one to the far corner of the sources'
+// extent, and rounding is monotone. A point that is not finite fails too.
+bool groupInRange(const StepsJob& job, std::size_t p) {
+    double Tmax = std::abs(job.delta);
+    for (int k = 0; k < job.steps; ++k) Tmax = std::max(Tmax, job.T[k]);
+    for (std::size_t i = p; i < p + 4; ++i) {
+        const double dx = std::max(std::abs(job.px[i] - job.sxMin), std::abs(job.sxMax - job.px[i]));
+        const double dy = std::max(std::abs(job.py[i] - job.syMin), std::abs(job.syMax - job.py[i]));
+        const double r = std::sqrt((dx * dx + dy * dy) + job.L2);
+        if (!(r * Tmax <= kAccurateRange)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool prepareSteps(StepsJob& job) {
+    const int K = job.steps;
+    if (K < 1 || K > kMaxBlockSteps || job.count < 1 || job.count > 1000) return false;
+    for (int k = 0; k < K; ++k)
+        if (!(job.T[k] >= 0.5 && job.T[k] <= kAccurateRange)) return false;
+    job.delta = K > 1 ? job.T[1] - job.T[0] : 0;
+    for (int k = 0; k + 1 < K; ++k) {
+        if (!(job.T[k + 1] >= 0.51 * job.T[k] && job.T[k + 1] <= 1.96 * job.T[k])) return false;
+        if (!(std::abs((job.T[k + 1] - job.T[k]) - job.delta) <= 0x1p-50)) return false;
+    }
+    int m = 0;
+    while ((1 << m) < job.count + 1) ++m;
+    const double U = std::ldexp(1.0, m - 53);
+    for (int k = 0; k < K; ++k) {
+        const double E = (3 + 6.5 * k) * kU + kLibraryError;
+        job.guard[k] = (2 * E + 1.5 * U) * (1 + 0x1p-20);  // the factor covers this rounding
+    }
+    return true;
+}
+
+// A group beyond the kernel's range, step by step with the C library.
+bool stepsGroupWithLibrary(const StepsJob& job, std::size_t p, FieldTally& tally) {
+    FieldJob one;
+    one.px = job.px;
+    one.py = job.py;
+    one.points = job.points;
+    one.sx = job.sx;
+    one.sy = job.sy;
+    one.count = job.count;
+    one.L2 = job.L2;
+    const std::size_t end = std::min(p + 4, job.points);
+    for (int k = 0; k < job.steps; ++k) {
+        one.T = job.T[k];
+        for (std::size_t i = p; i < end; ++i) {
+            const PointResult r = fieldPoint(one, i);
+            if (!r.finite) return false;
+            job.intensity[k * job.stride + i] = r.intensity;
+        }
+    }
+    tally.libm += static_cast<std::int64_t>(end - p) * job.steps;
+    return true;
+}
+
+bool stepsBlockPortable(const StepsJob& shared, std::size_t firstGroup, std::size_t endGroup,
+                        FieldTally& tally, const KernelSeam* seam) {
+    const StepsJob job = shared;  // a copy on this thread's stack, away from others' writes
+    for (std::size_t g = firstGroup; g < endGroup; ++g) {
+        if (!groupInRange(job, 4 * g)) {
+            if (!stepsGroupWithLibrary(job, 4 * g, tally)) return false;
+        } else if (seam && seam->perturbation != 0) {
+            groupSteps<true>(job, 4 * g, tally, seam);
+        } else {
+            groupSteps<false>(job, 4 * g, tally, seam);
+        }
+    }
+    return true;
+}
+
+void sincosAccuratePortable(const double* x, double* s, double* c, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) sincosAccurate(x[i], s[i], c[i]);
+}
+
+}  // namespace diffraction::field
