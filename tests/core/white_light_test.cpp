@@ -1,0 +1,342 @@
+// White-light runs from steps computed ahead: the same bits as the plain loops at every event
+// point, under events that change what the steps read, with the rotation's kernel and guard.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "core/diffraction.h"
+#include "core/field_fast.h"
+#include "core/rad_table.h"
+#include "core/white_light.h"
+#include "tests/fake_controls.h"
+
+namespace diffraction {
+namespace {
+
+// One program on the setup's grid with the spectral table and white light ticked. 30 sources
+// are the setup's; other counts replace them with sources at fixed points.
+struct Program {
+    FakeControls controls;
+    std::unique_ptr<Diffraction> d = std::make_unique<Diffraction>(controls);
+    State& S = d->S;
+
+    Program(int sources, FieldPath path, int step, int height) {
+        d->SETUP_SCENE();
+        d->fieldPath = path;
+        controls.slider1 = step;
+        controls.sliderL = height;
+        controls.check1 = 1;
+        std::ifstream in(DIFFRACTION_SOURCE_DIR "/data/RAD635.DAT");
+        readRadTable(in, S, "RAD635.DAT");
+        if (sources == 30) return;
+        S.IST.clear();
+        S.KIST = 0;
+        for (int n = 0; n < sources; ++n)  // spread over 20..180, repeating after 81 x 81
+            addSource(static_cast<float>(20 + 2 * (n * 37 % 81)),
+                      static_cast<float>(20 + 2 * (n * 11 % 81)));
+    }
+    void addSource(float x, float y) {
+        ++S.KIST;
+        S.IST(S.KIST, 1) = x;
+        S.IST(S.KIST, 2) = y;
+    }
+};
+
+template <class T>
+bool sameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+template <class Array>
+bool sameArray(const Array& a, const Array& b) {
+    return std::memcmp(a.data(), b.data(), sizeof(*a.data()) * Array::count) == 0;
+}
+
+// The whole record, bit for bit; `where` names the event point.
+void expectSameState(const State& reference, const State& fast, const std::string& where) {
+#define SAME(field) \
+    EXPECT_TRUE(sameBits(reference.field, fast.field)) \
+        << where << ": " #field " is " << +fast.field << ", not " << +reference.field
+    SAME(X); SAME(Y); SAME(I); SAME(HS); SAME(STP); SAME(KIST); SAME(NIST); SAME(T); SAME(R2);
+    SAME(F); SAME(TOTAL_MS); SAME(MS); SAME(totSin); SAME(totCos); SAME(SR); SAME(SG); SAME(SB);
+    SAME(L); SAME(L2); SAME(XC); SAME(N); SAME(NRAD); SAME(Y_RAD);
+#undef SAME
+    EXPECT_TRUE(sameArray(reference.SCR, fast.SCR)) << where << ": SCR differs";
+    EXPECT_TRUE(sameArray(reference.COL, fast.COL)) << where << ": COL differs";
+    EXPECT_TRUE(sameArray(reference.IST, fast.IST)) << where << ": IST differs";
+}
+
+// What a handler does at an event point of the run (`depth` 0 for the outermost run).
+using Handler = std::function<void(Program&, int depth)>;
+
+// Runs the reference with the handler and records the record at every event point, then runs
+// each fast path with the same handler and compares at every event point and at the end,
+// pictures included.
+void expectSameRuns(int sources, int step, int height, const Handler& handler,
+                    std::vector<FieldPath> paths = {FieldPath::Auto, FieldPath::Portable}) {
+    std::vector<State> seen;
+    Program reference(sources, FieldPath::Reference, step, height);
+    int depth = 0;
+    reference.controls.onDoEvents = [&] {
+        seen.push_back(reference.S);
+        if (handler) {
+            ++depth;
+            handler(reference, depth - 1);
+            --depth;
+        }
+    };
+    reference.d->START_RUN();
+
+    for (FieldPath path : paths) {
+        const std::string name = path == FieldPath::Auto ? "Auto" : "Portable";
+        Program fast(sources, path, step, height);
+        std::size_t at = 0;
+        fast.controls.onDoEvents = [&] {
+            const std::string where = name + ", event point " + std::to_string(at);
+            if (at < seen.size()) expectSameState(seen[at], fast.S, where);
+            ++at;
+            if (handler) {
+                ++depth;
+                handler(fast, depth - 1);
+                --depth;
+            }
+        };
+        fast.d->START_RUN();
+        EXPECT_EQ(at, seen.size()) << name;
+        expectSameState(reference.S, fast.S, name + ", at the end");
+        EXPECT_TRUE(reference.d->Pic2.pixels() == fast.d->Pic2.pixels()) << name;
+        EXPECT_EQ(reference.controls.text1, fast.controls.text1) << name;
+        EXPECT_EQ(reference.controls.progressValue, fast.controls.progressValue) << name;
+    }
+}
+
+// Whole undisturbed runs, step by step.
+using Scene = std::tuple<int, int, int>;  // sources, step, height
+struct WholeRun : ::testing::TestWithParam<Scene> {};
+
+TEST_P(WholeRun, EveryEventPointAsThePlainLoops) {
+    const auto& [sources, step, height] = GetParam();
+    field::whiteLightStats() = {};
+    expectSameRuns(sources, step, height, nullptr);
+    // Both fast runs took every step from blocks, unless there was nothing to rotate.
+    const field::WhiteLightStats& stats = field::whiteLightStats();
+    if (sources == 0) {
+        EXPECT_EQ(stats.stepsAhead, 0);
+    } else {
+        EXPECT_EQ(stats.stepsAhead, 2 * 59);
+        EXPECT_EQ(stats.blocks, 2 * 6);  // 1, 2, 4, 8, 16 and 28 steps
+    }
+}
+
+std::string sceneName(const ::testing::TestParamInfo<Scene>& info) {
+    const auto& [sources, step, height] = info.param;
+    return std::to_string(sources) + "Sources_Step" + std::to_string(step) + "_Height" +
+           std::to_string(height);
+}
+
+const Scene kScenes[] = {{0, 7, 50},  {1, 1, 50},  {2, 2, 200}, {2, 10, 0},   {30, 1, 50},
+                         {30, 2, 0},  {30, 3, 200}, {30, 7, 50}, {30, 10, 0}, {300, 10, 200}};
+
+INSTANTIATE_TEST_SUITE_P(Scenes, WholeRun, ::testing::ValuesIn(kScenes), sceneName);
+
+// Events at the event points that change what later steps read, or start other runs. Step
+// indices 0 | 1-2 | 3-6 | 7-14 | 15-30 | 31-58 make the blocks; F = 450 + 5 · index.
+struct Event {
+    const char* name;
+    Handler handler;
+};
+
+const Event kEvents[] = {
+    {"HeightChangedWithinABlock",
+     [](Program& p, int) { if (p.S.F == 500) p.controls.sliderL = 120; }},
+    {"StepChanged", [](Program& p, int) { if (p.S.F == 600) p.controls.slider1 = 4; }},
+    {"TextChanged", [](Program& p, int) { if (p.S.F == 480) p.controls.text1 = "200"; }},
+    {"StopPressed",
+     [](Program& p, int) { if (p.S.F == 530 || p.S.F == 740) p.S.STP = 1; }},
+    {"NestedWhiteLightRun",
+     [](Program& p, int depth) { if (p.S.F == 560 && depth == 0) p.d->START_RUN(); }},
+    {"NestedRunsAtEveryFirstEventPoint",
+     [](Program& p, int depth) { if (depth < 6) p.d->START_RUN(); }},
+    {"NestedMonochromeRunAtANewStep",
+     [](Program& p, int) {
+         if (p.S.F != 475) return;
+         p.controls.check1 = 0;
+         p.controls.slider1 = 7;
+         p.d->START_RUN();
+         p.controls.check1 = 1;
+     }},
+    {"BrightnessRepaint",
+     [](Program& p, int) {
+         if (p.S.F != 520) return;
+         p.controls.sliderY = 80;
+         p.d->PAINT_COLMURV();
+     }},
+    {"SourceMoved", [](Program& p, int) { if (p.S.F == 540) p.S.IST(3, 1) += 2; }},
+    {"SourceAdded", [](Program& p, int) { if (p.S.F == 455) p.addSource(60, 60); }},
+    {"ScreenCoordinateChanged",
+     [](Program& p, int) { if (p.S.F == 610) p.S.SCR(5, 10, 3) = 11; }},
+    {"FrequencySkipped", [](Program& p, int) { if (p.S.F == 465) p.S.F = 600; }},
+};
+
+void PrintTo(const Event& event, std::ostream* os) { *os << event.name; }
+
+struct Events : ::testing::TestWithParam<Event> {};
+
+TEST_P(Events, EveryEventPointAsThePlainLoops) {
+    field::whiteLightStats() = {};
+    expectSameRuns(30, 5, 50, GetParam().handler);
+    EXPECT_GT(field::whiteLightStats().stepsAhead, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Handlers, Events, ::testing::ValuesIn(kEvents),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(WhiteLightBlocks, ChangedInputsAreComputedAsToday) {
+    field::whiteLightStats() = {};
+    expectSameRuns(30, 5, 50, [](Program& p, int) {
+        if (p.S.F == 500) p.controls.sliderL = 120;  // within the block of steps 7 to 14
+    }, {FieldPath::Auto});
+    EXPECT_EQ(field::whiteLightStats().stepsAsToday, 1);
+    EXPECT_EQ(field::whiteLightStats().stepsAhead, 58);
+}
+
+// The first event point comes after one step, and no event point has more steps computed ahead
+// of it than were used before it: blocks grow 1, 2, 4, ...
+TEST(WhiteLightBlocks, ComputedAheadNoMoreThanUsed) {
+    Program p(30, FieldPath::Auto, 10, 50);
+    const std::int64_t perStep = 21 * 21 * 30;
+    std::vector<std::int64_t> computed;
+    field::whiteLightStats() = {};
+    p.controls.onDoEvents = [&] {
+        computed.push_back(field::whiteLightStats().evaluations / perStep);
+    };
+    p.d->START_RUN();
+    ASSERT_EQ(computed.size(), 59u);
+    EXPECT_EQ(computed[0], 1);
+    for (std::size_t i = 0; i < computed.size(); ++i)
+        EXPECT_LE(computed[i], static_cast<std::int64_t>(2 * i + 1)) << i;
+    EXPECT_EQ(computed.back(), 59);
+}
+
+// The accurate kernel against the long double functions, and the two twins against each other.
+TEST(AccurateKernel, WithinItsBoundOfTheTrueValues) {
+    std::vector<double> x;
+    for (int i = 0; i < 1 << 15; ++i) x.push_back(std::ldexp(0.5 + i * 0x1p-16, i % 12 - 1));
+    for (int k = 0; k < 652; ++k)
+        for (double off : {0.0, 1e-9, -3e-12, 0.785, -0.785})
+            x.push_back(k * 1.5707963267948966 + off);
+    for (double v : {0.0, 1e-300, 0x1p10, 0.7853981633974483, 2.356194490192345}) x.push_back(v);
+    const std::size_t n = x.size();
+    for (std::size_t i = 0; i < n; ++i) x.push_back(-x[i]);
+    while (x.size() % 4 != 0) x.push_back(1.0);
+
+    std::vector<double> s(x.size()), c(x.size());
+    field::sincosAccuratePortable(x.data(), s.data(), c.data(), x.size());
+    // The long double functions add at most a few units of 2^-64.
+    const long double bound = field::kAccurateError * 0x1p-53L + 0x1p-60L;
+    long double worst = 0;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        const long double es = std::abs(s[i] - std::sin(static_cast<long double>(x[i])));
+        const long double ec = std::abs(c[i] - std::cos(static_cast<long double>(x[i])));
+        ASSERT_LE(es, bound) << "sin " << x[i];
+        ASSERT_LE(ec, bound) << "cos " << x[i];
+        worst = std::max({worst, es, ec});
+    }
+    EXPECT_GT(worst, 0.0L);  // a kernel that calls the library would prove nothing here
+    if (!field::avx2Supported()) return;
+    std::vector<double> s2(x.size()), c2(x.size());
+    field::sincosAccurateAvx2(x.data(), s2.data(), c2.data(), x.size());
+    EXPECT_EQ(std::memcmp(s.data(), s2.data(), s.size() * sizeof(double)), 0);
+    EXPECT_EQ(std::memcmp(c.data(), c2.data(), c.size() * sizeof(double)), 0);
+}
+
+// The AVX2 blocks and the portable ones give the same intensities even unguarded and disturbed.
+TEST(RotationTwins, SameIntensitiesBitForBit) {
+    if (!field::avx2Supported()) GTEST_SKIP() << "no AVX2 and FMA here";
+    const std::size_t points = 4 * 200;
+    std::vector<double> px(points), py(points), sx, sy;
+    for (std::size_t p = 0; p < points; ++p) px[p] = static_cast<double>(p % 201), py[p] = static_cast<double>(p / 201 * 50);
+    for (int n = 0; n < 30; ++n) sx.push_back(20 + 2 * (n * 37 % 81)), sy.push_back(20 + 2 * (n * 11 % 81));
+    field::StepsJob job;
+    job.px = px.data();
+    job.py = py.data();
+    job.points = points;
+    job.sx = sx.data();
+    job.sy = sy.data();
+    job.count = 30;
+    job.sxMin = 20, job.sxMax = 180, job.syMin = 20, job.syMax = 180;
+    job.L2 = 250.0 * 250;
+    job.steps = field::kMaxBlockSteps;
+    for (int k = 0; k < job.steps; ++k) job.T[k] = (100 + k) * 0.01;
+    ASSERT_TRUE(field::prepareSteps(job));
+    job.stride = points;
+    for (const field::KernelSeam seam : {field::KernelSeam{0, true}, field::KernelSeam{0x1p-40, false}}) {
+        std::vector<float> portable(points * job.steps), avx2(points * job.steps);
+        field::FieldTally t1, t2;
+        job.intensity = portable.data();
+        ASSERT_TRUE(field::stepsBlockPortable(job, 0, points / 4, t1, &seam));
+        job.intensity = avx2.data();
+        ASSERT_TRUE(field::stepsBlockAvx2(job, 0, points / 4, t2, &seam));
+        EXPECT_EQ(portable, avx2);
+        EXPECT_EQ(t1.recomputed, t2.recomputed);
+    }
+}
+
+// The guard's margin: a disturbance of 2^-48 (below every step's margin) in every rotated sine
+// and cosine changes no bit. The rotation itself lies far closer to the library than its bound,
+// so without the guard it takes a larger disturbance to change intensities (2^-42: about 17
+// times the guard's width at a block's first step, 4 times at its 28th), and that one does.
+struct Guard : ::testing::TestWithParam<FieldPath> {};
+
+TEST_P(Guard, DisturbanceWithinTheMarginChangesNoBit) {
+    for (double delta : {0x1p-48, -0x1p-48}) {
+        SCOPED_TRACE(delta);
+        const field::KernelSeam seam{delta, true};
+        Program reference(30, FieldPath::Reference, 3, 50);
+        Program fast(30, GetParam(), 3, 50);
+        fast.d->seam = &seam;
+        field::whiteLightStats() = {};
+        reference.d->START_RUN();
+        fast.d->START_RUN();
+        expectSameState(reference.S, fast.S, "at the end");
+        EXPECT_EQ(field::whiteLightStats().stepsAhead, 59);
+        EXPECT_GT(field::whiteLightStats().recomputed, 0);
+    }
+}
+
+TEST_P(Guard, WithoutItBitsDiffer) {
+    // Intensities of every step, which the colour sums would mostly hide.
+    auto intensities = [](Program& p) {
+        std::vector<float> all;
+        p.controls.onDoEvents = [&] {
+            for (int y = 0; y <= 200; y += 3)
+                for (int x = 0; x <= 200; x += 3) all.push_back(p.S.SCR(x, y, 2));
+        };
+        p.d->START_RUN();
+        return all;
+    };
+    Program reference(30, FieldPath::Reference, 3, 50);
+    const std::vector<float> expected = intensities(reference);
+    const field::KernelSeam seam{0x1p-42, false};
+    Program fast(30, GetParam(), 3, 50);
+    fast.d->seam = &seam;
+    const std::vector<float> found = intensities(fast);
+    ASSERT_EQ(found.size(), expected.size());
+    int differing = 0;
+    for (std::size_t i = 0; i < found.size(); ++i) differing += !sameBits(found[i], expected[i]);
+    EXPECT_GT(differing, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, Guard, ::testing::Values(FieldPath::Auto, FieldPath::Portable),
+                         [](const auto& info) {
+                             return std::string(info.param == FieldPath::Auto ? "Auto" : "Portable");
+                         });
+
+}  // namespace
+}  // namespace diffraction
