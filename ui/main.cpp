@@ -1,9 +1,11 @@
 #include <QApplication>
+#include <QIcon>
 
 #include "ui/main_window.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    app.setWindowIcon(QIcon(":/org.example.diffraction.svg"));
     diffraction::ui::MainWindow window;
     if (!window.loadTable()) return 1;
     window.show();
