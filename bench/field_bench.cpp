@@ -8,30 +8,14 @@
 
 #include "core/diffraction.h"
 #include "core/field_fast.h"
+#include "tests/fake_controls.h"
 
 namespace diffraction {
 namespace {
 
-// Controls without a window: the design values, a step and a white-light flag.
-struct BenchControls : Controls {
-    int slider1 = 1, check1 = 0;
-    std::string text1 = "100";
-    int Slider1() const override { return slider1; }
-    int SliderY() const override { return 50; }
-    int SliderL() const override { return 50; }
-    std::string Text1() const override { return text1; }
-    void setText1(const std::string& t) override { text1 = t; }
-    int Check1() const override { return check1; }
-    void setCommand1Enabled(bool) override {}
-    void setProgressBar1Max(float) override {}
-    void setProgressBar1Value(float) override {}
-    void setLabel8(const std::string&) override {}
-    void DoEvents() override {}
-};
-
 // The setup's scene: its 30 draws land on 30 different points.
 struct Scene {
-    BenchControls controls;
+    FakeControls controls;
     std::unique_ptr<Diffraction> d = std::make_unique<Diffraction>(controls);
 
     Scene(int step, FieldPath path, bool whiteLight) {
@@ -73,14 +57,14 @@ void calcField(benchmark::State& state, FieldPath path, int step) {
 
 int stepArg(const benchmark::State& state) { return static_cast<int>(state.range(0)); }
 void BM_CalcField(benchmark::State& state) { calcField(state, FieldPath::Auto, stepArg(state)); }
-void BM_CalcField_Scalar(benchmark::State& state) {
-    calcField(state, FieldPath::Scalar, stepArg(state));
+void BM_CalcField_Portable(benchmark::State& state) {
+    calcField(state, FieldPath::Portable, stepArg(state));
 }
 void BM_CalcField_Reference(benchmark::State& state) {
     calcField(state, FieldPath::Reference, stepArg(state));
 }
 BENCHMARK(BM_CalcField)->Arg(1)->Arg(10)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CalcField_Scalar)->Arg(1)->Arg(10)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CalcField_Portable)->Arg(1)->Arg(10)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CalcField_Reference)->Arg(1)->Arg(10)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The fast path at step 1 on a given number of threads: time per evaluation on one core, and

@@ -102,8 +102,6 @@ void Diffraction::CALC_FIELD() {
     job.L2 = S.L2;
     job.T = S.T;
     job.intensity = b.intensity.data();
-    job.perturbation = field::kernelTestHooks().perturbation;
-    job.recompute = field::kernelTestHooks().recompute;
 
     const bool avx2 = fieldPath == FieldPath::Auto && field::avx2Supported();
     float* plane2 = &S.SCR(0, 0, 2);
@@ -158,8 +156,8 @@ void Diffraction::CALC_FIELD() {
                     b.py[p] = b.py[points - 1];
                 }
             field::FieldTally tally;
-            ok = (avx2 ? field::fieldBlockAvx2(job, g0, g1, tally)
-                       : field::fieldBlockScalar(job, 4 * g0, end, tally)) &&
+            ok = (avx2 ? field::fieldBlockAvx2(job, g0, g1, tally, seam)
+                       : field::fieldBlockPortable(job, 4 * g0, end, tally)) &&
                  ok;
             recomputed += tally.recomputed;
             libm += tally.libm;

@@ -5,26 +5,8 @@
 
 #include "core/checked.h"
 #include "core/diffraction.h"
-#include "core/leading_number.h"
 
 namespace diffraction {
-
-void Diffraction::readFieldSettings() {
-    S.L = static_cast<float>(sub<std::int32_t>(300, C.SliderL()));
-    S.T = finite(readLeadingNumber(C.Text1()) * 0.01, "the wave number");
-    S.HS = drawingStep(C.Slider1());
-    S.L2 = single(static_cast<double>(S.L) * S.L, "the height squared");
-    S.TOTAL_MS = 0;
-}
-
-void Diffraction::finishField() {
-    // Divides by the nominal number of samples, (200 / HS)^2, not by the (200 \ HS + 1)^2
-    // points visited: the mean comes out slightly high, and the brightness depends on it so.
-    S.TOTAL_MS = single(static_cast<double>(mul(S.HS, S.HS)) * S.TOTAL_MS / 40000,
-                        "the mean intensity");
-    // The only place that clears the stop flag.
-    S.STP = 0;
-}
 
 void Diffraction::CALC_FIELD_REFERENCE() {
     readFieldSettings();
@@ -42,16 +24,16 @@ void Diffraction::CALC_FIELD_REFERENCE() {
                 const double ddx = static_cast<double>(S.IST(S.NIST, 1)) - S.SCR(S.X, S.Y, 1);
                 const double dx2 = ddx * ddx;
                 S.R2 = std::sqrt(dx2 + dy2 + S.L2);
-                const double phase = finite(S.R2 * S.T, "the phase of a wave");
-                S.totSin = single(S.totSin + finite(std::sin(phase), "a sine"), "a sum of sines");
-                S.totCos = single(S.totCos + finite(std::cos(S.T * S.R2), "a cosine"),
-                                  "a sum of cosines");
+                const double phase = finite(S.R2 * S.T, "фаза волны");
+                S.totSin = single(S.totSin + finite(std::sin(phase), "синус"), "сумма синусов");
+                S.totCos = single(S.totCos + finite(std::cos(S.T * S.R2), "косинус"),
+                                  "сумма косинусов");
             }
             S.SCR(S.X, S.Y, 2) = single(static_cast<double>(S.totSin) * S.totSin +
                                             static_cast<double>(S.totCos) * S.totCos,
-                                        "an intensity");
+                                        "интенсивность");
             S.TOTAL_MS = single(static_cast<double>(S.TOTAL_MS) + S.SCR(S.X, S.Y, 2),
-                                "the sum of intensities");
+                                "сумма интенсивностей");
         }
     }
     finishField();

@@ -9,17 +9,21 @@
 #include <string>
 #include <type_traits>
 
-#include "core/state.h"
+#include "core/error.h"
 
 namespace diffraction {
 
 namespace detail {
+// The integer type's name as a message needs it: "16-битное целое" (which a value does not fit)
+// or, in the genitive, "16-битного целого" (whose overflow it is).
 template <class Int>
-const char* intName() {
-    if constexpr (std::is_same_v<Int, std::int16_t>) return "16-bit integer";
-    else if constexpr (std::is_same_v<Int, std::int32_t>) return "32-bit integer";
-    else if constexpr (std::is_same_v<Int, std::uint8_t>) return "8-bit integer";
-    else return "integer";
+std::string intName(bool genitive = false) {
+    const std::string bits = std::is_same_v<Int, std::int16_t>   ? "16-битн"
+                             : std::is_same_v<Int, std::int32_t> ? "32-битн"
+                             : std::is_same_v<Int, std::uint8_t> ? "8-битн"
+                                                                 : "";
+    const std::string integer = genitive ? "целого" : "целое";
+    return bits.empty() ? integer : bits + (genitive ? "ого " : "ое ") + integer;
 }
 std::string describe(double v);
 }  // namespace detail
@@ -30,7 +34,7 @@ Int roundTo(double v) {
     const double r = std::nearbyint(v);  // the default rounding mode is to nearest, ties to even
     if (!(r >= static_cast<double>(std::numeric_limits<Int>::min()) &&
           r <= static_cast<double>(std::numeric_limits<Int>::max())))
-        throw Error("value " + detail::describe(v) + " does not fit a " + detail::intName<Int>());
+        throw Error("значение " + detail::describe(v) + " не помещается в " + detail::intName<Int>());
     return static_cast<Int>(r);
 }
 inline std::int16_t toInt16(double v) { return roundTo<std::int16_t>(v); }
@@ -41,31 +45,31 @@ template <class Int>
 Int add(Int a, Int b) {
     Int r;
     if (__builtin_add_overflow(a, b, &r))
-        throw Error("overflow of a " + std::string(detail::intName<Int>()) + " in " +
-                    std::to_string(a) + " + " + std::to_string(b));
+        throw Error("переполнение " + detail::intName<Int>(true) + ": " + std::to_string(a) +
+                    " + " + std::to_string(b));
     return r;
 }
 template <class Int>
 Int sub(Int a, Int b) {
     Int r;
     if (__builtin_sub_overflow(a, b, &r))
-        throw Error("overflow of a " + std::string(detail::intName<Int>()) + " in " +
-                    std::to_string(a) + " - " + std::to_string(b));
+        throw Error("переполнение " + detail::intName<Int>(true) + ": " + std::to_string(a) +
+                    " - " + std::to_string(b));
     return r;
 }
 template <class Int>
 Int mul(Int a, Int b) {
     Int r;
     if (__builtin_mul_overflow(a, b, &r))
-        throw Error("overflow of a " + std::string(detail::intName<Int>()) + " in " +
-                    std::to_string(a) + " * " + std::to_string(b));
+        throw Error("переполнение " + detail::intName<Int>(true) + ": " + std::to_string(a) +
+                    " * " + std::to_string(b));
     return r;
 }
 
 // A double result must be finite: an infinity is an overflow, a NaN an invalid operation.
 inline double finite(double v, const char* what) {
     if (!std::isfinite(v))
-        throw Error(std::string(std::isnan(v) ? "invalid result" : "overflow") + " in " + what);
+        throw Error(std::string(what) + (std::isnan(v) ? ": недопустимый результат" : ": переполнение"));
     return v;
 }
 
@@ -73,20 +77,13 @@ inline double finite(double v, const char* what) {
 inline float single(double v, const char* what) {
     const float f = static_cast<float>(v);
     if (!std::isfinite(f))
-        throw Error(std::string(std::isnan(v) ? "invalid result" : "overflow") + " in " + what);
+        throw Error(std::string(what) + (std::isnan(v) ? ": недопустимый результат" : ": переполнение"));
     return f;
 }
 
 inline double divide(double a, double b, const char* what) {
-    if (b == 0) throw Error(std::string("division by zero in ") + what);
+    if (b == 0) throw Error(std::string(what) + ": деление на ноль");
     return finite(a / b, what);
-}
-
-// The drawing step from its slider. A step below 1 would never end a sampling loop.
-inline std::int16_t drawingStep(int value) {
-    if (value < 1 || value > 200)
-        throw Error("drawing step " + std::to_string(value) + " out of 1..200");
-    return static_cast<std::int16_t>(value);
 }
 
 }  // namespace diffraction

@@ -8,13 +8,19 @@
 
 #include "core/controls.h"
 #include "core/state.h"
+#include "render/painters.h"
 #include "render/surface.h"
 
 namespace diffraction {
 
+namespace field {
+struct KernelSeam;
+}
+
 // Which field computation CALC_FIELD uses. Auto picks the fastest the processor supports;
-// Scalar forces the portable path of the fast computation; Reference the plain step-by-step one.
-enum class FieldPath { Auto, Scalar, Reference };
+// Portable forces the fast computation's plain C++ path, which every processor runs; Reference
+// the plain step-by-step loops.
+enum class FieldPath { Auto, Portable, Reference };
 
 class Diffraction {
 public:
@@ -29,8 +35,8 @@ public:
     void START_RUN();
     // One white-light step's additions into COL: SCR plane 2 times Y_RAD times row NRAD of RAD.
     void accumulateColours();
-    void PAINT_MURV();
-    void PAINT_COLMURV();
+    void PAINT_MURV() { render::PAINT_MURV(S, C.SliderY(), Pic2, PicBUF); }
+    void PAINT_COLMURV() { render::PAINT_COLMURV(S, C.SliderY(), Pic2, PicBUF); }
 
     State S;
     Surface Pic1, Pic2, PicBUF;
@@ -38,14 +44,14 @@ public:
     // Folders searched for RAD635.DAT after the current directory, in order.
     std::vector<std::filesystem::path> dataFolders;
     FieldPath fieldPath = FieldPath::Auto;
+    // A seam for tests only: disturbs the vector kernel's values or switches its guard off.
+    // Null in the program.
+    const field::KernelSeam* seam = nullptr;
 
 private:
     // What both field computations do before and after their loops, with the same checks.
     void readFieldSettings();  // L, T, HS and L2 from the controls; TOTAL_MS = 0
     void finishField();        // TOTAL_MS from the sum to the mean; STP = 0
-    // What both painters do first: MS from the brightness, Pic2 cleared with its frame, PicBUF
-    // cleared. False, and nothing done, before any computation has set HS.
-    bool beginPainting();
     Controls& C;
     // Unseeded on purpose: every start places the same sources.
     std::mt19937 random_;

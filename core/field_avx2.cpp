@@ -123,7 +123,7 @@ inline bool phasesInRange(const FieldJob& job, std::size_t p) {
 // Redoes one step of the lanes in `mask` with the C library, from the sums before the step, as
 // the plain loops compute it (the sums are floats held in doubles; the sine and cosine of one
 // phase become one sincos call, as in the plain loops). Written here rather than called from
-// the portable file: a call out to code built without AVX cost some 350 ns.
+// the portable path: a call out to code built without AVX cost some 350 ns.
 void redoStep(int mask, __m256d phase, __m256d sinBefore, __m256d cosBefore, __m256d& sinAfter,
               __m256d& cosAfter) {
     alignas(32) double ph[4], s0[4], c0[4], s1[4], c1[4];
@@ -145,8 +145,8 @@ void redoStep(int mask, __m256d phase, __m256d sinBefore, __m256d cosBefore, __m
 
 // One source's step for W groups of four points (first points at[0..W)), their sums in ts, tc.
 template <int W, bool Perturbed>
-inline void sourceStep(const FieldJob& job, int n, const std::size_t* at, double (*ts)[4],
-                       double (*tc)[4], FieldTally& tally) {
+inline void sourceStep(const FieldJob& job, const KernelSeam& seam, int n, const std::size_t* at,
+                       double (*ts)[4], double (*tc)[4], FieldTally& tally) {
     const __m256d sx = _mm256_broadcast_sd(job.sx + n);
     const __m256d sy = _mm256_broadcast_sd(job.sy + n);
     __m256d phase[W], s[W], c[W];
@@ -161,8 +161,8 @@ inline void sourceStep(const FieldJob& job, int n, const std::size_t* at, double
     sincos<W>(phase, s, c);
     EACH {
         if constexpr (Perturbed) {
-            s[k] = _mm256_add_pd(s[k], set(job.perturbation));
-            c[k] = _mm256_add_pd(c[k], set(job.perturbation));
+            s[k] = _mm256_add_pd(s[k], set(seam.perturbation));
+            c[k] = _mm256_add_pd(c[k], set(seam.perturbation));
         }
         const __m256d s0 = _mm256_load_pd(ts[k]);
         const __m256d c0 = _mm256_load_pd(tc[k]);
@@ -170,7 +170,7 @@ inline void sourceStep(const FieldJob& job, int n, const std::size_t* at, double
         __m256d s1 = accumulate(s0, s[k], nearS);
         __m256d c1 = accumulate(c0, c[k], nearC);
         const int mask = _mm_movemask_ps(_mm_or_ps(nearS, nearC));
-        if (mask != 0 && job.recompute) [[unlikely]] {
+        if (mask != 0 && seam.guard) [[unlikely]] {
             redoStep(mask, phase[k], s0, c0, s1, c1);
             tally.recomputed += __builtin_popcount(mask);
         }
@@ -186,7 +186,8 @@ inline void sourceStep(const FieldJob& job, int n, const std::size_t* at, double
 constexpr std::size_t kTile = 16;
 
 template <bool Perturbed>
-bool blocks(const FieldJob& job, std::size_t firstGroup, std::size_t endGroup, FieldTally& tally) {
+bool blocks(const FieldJob& job, const KernelSeam& seam, std::size_t firstGroup,
+            std::size_t endGroup, FieldTally& tally) {
     alignas(32) double ts[kTile][4], tc[kTile][4];
     std::size_t tile[kTile];  // first point of each group of the tile within the kernel's range
     for (std::size_t g0 = firstGroup; g0 < endGroup; g0 += kTile) {
@@ -198,7 +199,7 @@ bool blocks(const FieldJob& job, std::size_t firstGroup, std::size_t endGroup, F
                 continue;
             }
             const std::size_t end = p + 4 < job.points ? p + 4 : job.points;
-            if (!fieldBlockScalar(job, p, end, tally)) return false;
+            if (!fieldBlockPortable(job, p, end, tally)) return false;
         }
         for (std::size_t j = 0; j < groups; ++j) {
             _mm256_store_pd(ts[j], _mm256_setzero_pd());
@@ -207,12 +208,12 @@ bool blocks(const FieldJob& job, std::size_t firstGroup, std::size_t endGroup, F
         for (int n = 0; n < job.count; ++n) {
             std::size_t j = 0;
             for (; j + 8 <= groups; j += 8)
-                sourceStep<8, Perturbed>(job, n, tile + j, ts + j, tc + j, tally);
+                sourceStep<8, Perturbed>(job, seam, n, tile + j, ts + j, tc + j, tally);
             for (; j + 4 <= groups; j += 4)
-                sourceStep<4, Perturbed>(job, n, tile + j, ts + j, tc + j, tally);
+                sourceStep<4, Perturbed>(job, seam, n, tile + j, ts + j, tc + j, tally);
             for (; j + 2 <= groups; j += 2)
-                sourceStep<2, Perturbed>(job, n, tile + j, ts + j, tc + j, tally);
-            if (j < groups) sourceStep<1, Perturbed>(job, n, tile + j, ts + j, tc + j, tally);
+                sourceStep<2, Perturbed>(job, seam, n, tile + j, ts + j, tc + j, tally);
+            if (j < groups) sourceStep<1, Perturbed>(job, seam, n, tile + j, ts + j, tc + j, tally);
         }
         for (std::size_t j = 0; j < groups; ++j) {
             const __m256d s = _mm256_load_pd(ts[j]);
@@ -227,10 +228,12 @@ bool blocks(const FieldJob& job, std::size_t firstGroup, std::size_t endGroup, F
 }  // namespace
 
 bool fieldBlockAvx2(const FieldJob& shared, std::size_t firstGroup, std::size_t endGroup,
-                    FieldTally& tally) {
+                    FieldTally& tally, const KernelSeam* seam) {
     const FieldJob job = shared;  // a copy on this thread's stack, away from others' writes
-    return job.perturbation != 0 ? blocks<true>(job, firstGroup, endGroup, tally)
-                                 : blocks<false>(job, firstGroup, endGroup, tally);
+    const KernelSeam none;
+    const KernelSeam& s = seam ? *seam : none;
+    return s.perturbation != 0 ? blocks<true>(job, s, firstGroup, endGroup, tally)
+                               : blocks<false>(job, s, firstGroup, endGroup, tally);
 }
 
 void sincosAvx2(const double* x, double* s, double* c, std::size_t n) {

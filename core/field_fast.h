@@ -24,8 +24,13 @@ struct FieldJob {
     double L2 = 0;               // the height squared, as a double
     double T = 0;                // the wave number
     float* intensity = nullptr;  // out: SCR(X, Y, 2) of each point
-    double perturbation = 0;     // test hook: added to every sine and cosine of the kernel
-    bool recompute = true;       // test hook: false skips the recomputation near midpoints
+};
+
+// For tests: a value added to every sine and cosine of the vector kernel, and the guard near
+// float rounding midpoints switched off. The program passes none.
+struct KernelSeam {
+    double perturbation = 0;
+    bool guard = true;
 };
 
 // What blocks met besides the plain work, for the benchmarks and tests.
@@ -55,16 +60,17 @@ struct PointResult {
 };
 PointResult fieldPoint(const FieldJob& job, std::size_t p);
 
-// Points [first, end) with fieldPoint.
-bool fieldBlockScalar(const FieldJob& job, std::size_t first, std::size_t end, FieldTally& tally);
+// Points [first, end) with fieldPoint: the portable path.
+bool fieldBlockPortable(const FieldJob& job, std::size_t first, std::size_t end, FieldTally& tally);
 
-// True when the processor runs AVX2 and FMA instructions.
+// True when the processor runs AVX2 and FMA instructions and the AVX2 blocks are built in
+// (only on x86-64).
 bool avx2Supported();
 
 // Groups of four points [firstGroup, endGroup) with the AVX2 kernel; a group whose phases may
 // leave the kernel's range goes through fieldPoint instead.
 bool fieldBlockAvx2(const FieldJob& job, std::size_t firstGroup, std::size_t endGroup,
-                    FieldTally& tally);
+                    FieldTally& tally, const KernelSeam* seam = nullptr);
 
 // The kernel's range: beyond it, and for a phase that is not finite, std::sin and std::cos.
 inline constexpr double kKernelRange = 0x1p20;
@@ -79,14 +85,5 @@ inline constexpr double kKernelError = 0x1p-37;
 // For tests: the kernel on n arguments (n a multiple of 4, |x| <= kKernelRange). Needs
 // avx2Supported().
 void sincosAvx2(const double* x, double* s, double* c, std::size_t n);
-
-// For tests: hooks copied into every job of the following CALC_FIELD calls. Not for use while
-// a computation runs.
-struct KernelTestHooks {
-    double perturbation = 0;
-    bool recompute = true;
-};
-void setKernelTestHooks(const KernelTestHooks& hooks);
-const KernelTestHooks& kernelTestHooks();
 
 }  // namespace diffraction::field

@@ -1,5 +1,5 @@
-// The parts of the fast field computation that every processor runs: one point with the C
-// library's functions, blocks of such points, the processor check and the counters.
+// The portable path of the fast field computation, which every processor runs: one point with
+// the C library's functions, blocks of such points; and the processor check and the counters.
 #include <cmath>
 
 #include "core/field_fast.h"
@@ -8,16 +8,13 @@ namespace diffraction::field {
 
 namespace {
 thread_local FieldStats lastStats;
-KernelTestHooks hooks;
 }  // namespace
 
 const FieldStats& lastFieldStats() { return lastStats; }
 void setLastFieldStats(const FieldStats& stats) { lastStats = stats; }
-void setKernelTestHooks(const KernelTestHooks& h) { hooks = h; }
-const KernelTestHooks& kernelTestHooks() { return hooks; }
 
 bool avx2Supported() {
-#if defined(__x86_64__) || defined(__i386__)
+#if DIFFRACTION_HAVE_AVX2
     static const bool supported = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
     return supported;
 #else
@@ -53,7 +50,7 @@ PointResult fieldPoint(const FieldJob& job, std::size_t p) {
     return r;
 }
 
-bool fieldBlockScalar(const FieldJob& shared, std::size_t first, std::size_t end,
+bool fieldBlockPortable(const FieldJob& shared, std::size_t first, std::size_t end,
                       FieldTally& tally) {
     const FieldJob job = shared;  // a copy on this thread's stack, away from others' writes
     for (std::size_t p = first; p < end; ++p) {

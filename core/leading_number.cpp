@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "core/state.h"
+#include "core/error.h"
 
 namespace diffraction {
 
@@ -85,7 +85,7 @@ double readLeadingNumber(std::string_view text) {
     // from_chars reports underflow and overflow alike; only a number of at least 1 overflows.
     if (ec == std::errc::result_out_of_range) {
         if (decimalOrder(number) < 0) return negative ? -0.0 : 0.0;
-        throw Error("the frequency \"" + excerpt(text) + "\" is too large to compute with");
+        throw Error("частота «" + excerpt(text) + "» слишком велика для вычисления");
     }
     return negative ? -value : value;
 }

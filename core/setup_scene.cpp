@@ -1,4 +1,5 @@
 #include "core/checked.h"
+#include "core/field_settings.h"
 #include "core/diffraction.h"
 
 namespace diffraction {

@@ -44,7 +44,7 @@ void Diffraction::accumulateColours() {
         }
     }
     // Intensities are at most 2 * KIST^2, so the 59 sums stay below 10^6: this never fires.
-    if (!finiteSums) throw Error("a colour sum overflowed");
+    if (!finiteSums) throw Error("переполнение суммы цвета");
     S.X = pastTheGrid(step);
     S.Y = pastTheGrid(step);
 }
@@ -57,7 +57,7 @@ void Diffraction::START_RUN() {
         C.setProgressBar1Max(291);
         // F is shared: a white-light run nested in DoEvents leaves it at 745, so this loop ends
         // after its current step and paints once more from the sums the nested run left.
-        for (S.F = 450; S.F <= 740; S.F = single(S.F + 5.0, "the frequency")) {
+        for (S.F = 450; S.F <= 740; S.F = single(S.F + 5.0, "частота")) {
             S.NRAD = toInt16((S.F - 450.0) * (635.0 / 290.0) + 1);
             C.setText1(frequencyText(S.F));
             CALC_FIELD();

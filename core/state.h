@@ -7,18 +7,12 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
-namespace diffraction {
+#include "core/error.h"
 
-// The program's one error: a failed check (an index, a conversion, an overflow) or bad input.
-// Its message says what failed and where, in plain words for the user.
-class Error : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
+namespace diffraction {
 
 struct Bound {
     int lo;
@@ -64,8 +58,8 @@ public:
 
 private:
     [[noreturn]] void outOfBounds(int v, Bound b) const {
-        throw Error("index " + std::to_string(v) + " out of " + std::to_string(b.lo) + ".." +
-                    std::to_string(b.hi) + " in " + name_);
+        throw Error("индекс " + std::to_string(v) + " вне " + std::to_string(b.lo) + ".." +
+                    std::to_string(b.hi) + " в массиве " + name_);
     }
 
     const char* name_;

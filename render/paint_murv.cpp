@@ -1,11 +1,12 @@
+#include <algorithm>
+
 #include "core/checked.h"
-#include "core/diffraction.h"
-#include "render/painting.h"
+#include "render/painters.h"
 
-namespace diffraction {
+namespace diffraction::render {
 
-void Diffraction::PAINT_MURV() {
-    if (!beginPainting()) return;
+void PAINT_MURV(State& S, int SliderY, Surface& Pic2, Surface& PicBUF) {
+    if (!beginPainting(S, SliderY, Pic2, PicBUF)) return;
 
     const std::int16_t step = S.HS;
     for (S.X = 0; S.X <= 200; S.X = add(S.X, step)) {
@@ -35,4 +36,4 @@ void Diffraction::PAINT_MURV() {
     Pic2.Refresh();
 }
 
-}  // namespace diffraction
+}  // namespace diffraction::render

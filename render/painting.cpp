@@ -1,20 +1,20 @@
-#include "render/painting.h"
-
+// What the two painters share: the brightness scale, the colour level, the enlarged copy and
+// their common start.
 #include <algorithm>
 #include <cmath>
 
 #include "core/checked.h"
-#include "core/diffraction.h"
+#include "render/painters.h"
 
-namespace diffraction {
+namespace diffraction::render {
 
 float brightnessScale(int brightness, float meanIntensity) {
     if (meanIntensity == 0) return 0;
-    return single(brightness * 0.01 * 256 / meanIntensity, "the brightness scale");
+    return single(brightness * 0.01 * 256 / meanIntensity, "масштаб яркости");
 }
 
 std::int32_t colourLevel(double level, double top) {
-    if (std::isnan(level)) throw Error("invalid colour level");
+    if (std::isnan(level)) throw Error("недопустимый уровень цвета");
     return toInt32(std::clamp(level, 0.0, top));
 }
 
@@ -23,13 +23,13 @@ void copyPattern(const Surface& buffer, Surface& screen, std::int16_t HS) {
     StretchBlt(screen, 30, 30, 200, 200, buffer, 1, 1, w, w);
 }
 
-bool Diffraction::beginPainting() {
+bool beginPainting(State& S, int SliderY, Surface& Pic2, Surface& PicBUF) {
     if (S.HS < 1) return false;
-    S.MS = brightnessScale(C.SliderY(), S.TOTAL_MS);
+    S.MS = brightnessScale(SliderY, S.TOTAL_MS);
     Pic2.Cls();
     PlaneFrame(Pic2, S.XC);
     PicBUF.Cls();
     return true;
 }
 
-}  // namespace diffraction
+}  // namespace diffraction::render

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+class QMessageBox;
 class QWidget;
 
 namespace diffraction::ui {
@@ -16,10 +17,14 @@ namespace diffraction::ui {
 // whole report.
 using ErrorReporter = std::function<void(QWidget* parent, const QString& message)>;
 
+// The dialog the default reporter shows: titled "Ошибка", the message, one button. The caller
+// owns it.
+QMessageBox* errorBox(QWidget* parent, const QString& message);
+
 // Replaces the reporter, e.g. by one that records the messages; an empty one restores the default.
 void setErrorReporter(ErrorReporter reporter);
 
-// Writes "diffraction: <message>" to stderr, then hands the message to the reporter.
+// Writes "дифракция: <message>" to stderr, then hands the message to the reporter.
 void reportError(QWidget* parent, const std::string& message);
 
 }  // namespace diffraction::ui

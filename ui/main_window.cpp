@@ -12,6 +12,7 @@
 #include <QSlider>
 
 #include "core/checked.h"
+#include "core/field_settings.h"
 #include "ui/error_report.h"
 #include "ui/picture_widget.h"
 
@@ -127,6 +128,10 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
     place(command5, 9075, 3600, 1680, 330);
     command5->hide();
     // PicBUF is the core's off-screen surface only: nothing shows it.
+
+    // Tab walks the controls as they stand on the window, top to bottom.
+    QWidget* order[] = {command1_, text1_, sliderY_, slider1_, sliderL_, command6, check1_, command4};
+    for (std::size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
 
     core_.Pic1.onRefresh = [this] { pic1_->takeSurface(); };
     core_.Pic2.onRefresh = [this] { pic2_->takeSurface(); };

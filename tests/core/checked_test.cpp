@@ -33,8 +33,9 @@ TEST(Checked, ConversionsOutOfRangeRaise) {
     EXPECT_EQ(toUInt8(-0.4), 0);
     try {
         toInt16(40000.5);
+        ADD_FAILURE() << "40000.5 went into a 16-bit integer";
     } catch (const Error& e) {
-        EXPECT_STREQ(e.what(), "value 40000.5 does not fit a 16-bit integer");
+        EXPECT_STREQ(e.what(), "значение 40000.5 не помещается в 16-битное целое");
     }
 }
 

@@ -91,7 +91,7 @@ void expectSameState(const State& reference, const State& fast) {
     expectSameArray(reference.COL, fast.COL);
 }
 
-const char* pathName(FieldPath path) { return path == FieldPath::Auto ? "Auto" : "Scalar"; }
+const char* pathName(FieldPath path) { return path == FieldPath::Auto ? "Auto" : "Portable"; }
 const char* sourcesName(Sources s) {
     switch (s) {
         case Sources::None: return "NoSource";
@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
         ::testing::Values(1, 2, 3, 7, 10), ::testing::Values(0, 50, 200),
         // "-148": negative phases; "1e6": phases beyond the kernel's range at most points.
         ::testing::Values("90", "148", "100", "1e6", "abc", "-148"),
-        ::testing::Values(FieldPath::Auto, FieldPath::Scalar)),
+        ::testing::Values(FieldPath::Auto, FieldPath::Portable)),
     monochromeName);
 
 // Whole white-light runs: 59 computations in a row, the colour sums and the picture.
@@ -168,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
                                          WhiteScene{Sources::Two, 2, 200},
                                          WhiteScene{Sources::One, 1, 50},
                                          WhiteScene{Sources::None, 7, 50}),
-                       ::testing::Values(FieldPath::Auto, FieldPath::Scalar)),
+                       ::testing::Values(FieldPath::Auto, FieldPath::Portable)),
     whiteLightName);
 
 // Failures: the fast path raises what the plain loops raise, and leaves the record as they do.
@@ -224,7 +224,7 @@ TEST_P(FailureIdentity, SameErrorAndSameRecord) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, FailureIdentity,
                          ::testing::Combine(::testing::ValuesIn(kFailures),
-                                            ::testing::Values(FieldPath::Auto, FieldPath::Scalar)),
+                                            ::testing::Values(FieldPath::Auto, FieldPath::Portable)),
                          [](const auto& info) {
                              return std::string(std::get<0>(info.param).name) + "_" +
                                     pathName(std::get<1>(info.param));
@@ -235,7 +235,6 @@ struct Kernel : ::testing::Test {
     void SetUp() override {
         if (!field::avx2Supported()) GTEST_SKIP() << "no AVX2 and FMA here";
     }
-    void TearDown() override { field::setKernelTestHooks({}); }
 };
 
 TEST_F(Kernel, ErrorStaysWithinItsBound) {
@@ -266,10 +265,11 @@ TEST_F(Kernel, ErrorStaysWithinItsBound) {
 TEST_F(Kernel, PerturbationWithinTheMarginChangesNoBit) {
     for (double delta : {0x1p-38, -0x1p-38}) {
         SCOPED_TRACE(delta);
-        field::setKernelTestHooks({delta, true});
+        const field::KernelSeam seam{delta, true};
         for (const char* text : {"100", "148"}) {
             Program reference(Sources::Thirty, FieldPath::Reference, 1, 50, text);
             Program fast(Sources::Thirty, FieldPath::Auto, 1, 50, text);
+            fast.d->seam = &seam;
             reference.d->CALC_FIELD();
             fast.d->CALC_FIELD();
             expectSameState(reference.S, fast.S);
@@ -283,9 +283,10 @@ TEST_F(Kernel, WithoutTheRecomputationBitsDiffer) {
     // the margin moves others.
     for (double delta : {0.0, 0x1p-38}) {
         SCOPED_TRACE(delta);
-        field::setKernelTestHooks({delta, false});
+        const field::KernelSeam seam{delta, false};
         Program reference(Sources::Thirty, FieldPath::Reference, 1, 50, "100");
         Program fast(Sources::Thirty, FieldPath::Auto, 1, 50, "100");
+        fast.d->seam = &seam;
         reference.d->CALC_FIELD();
         fast.d->CALC_FIELD();
         int differing = 0;

@@ -36,12 +36,12 @@ TEST(State, IndicesOutsideTheirBoundsRaise) {
         std::function<void()> access;
         const char* message;
     } cases[] = {
-        {"SCR X above 200", [&] { (void)S->SCR(201, 0, 1); }, "index 201 out of 0..200 in SCR"},
-        {"SCR plane 0 does not exist", [&] { (void)S->SCR(0, 0, 0); }, "index 0 out of 1..3 in SCR"},
-        {"COL channel 4", [&] { (void)S->COL(0, 0, 4); }, "index 4 out of 1..3 in COL"},
-        {"SRC below 0", [&] { (void)S->SRC(-1, 0, 0); }, "index -1 out of 0..100 in SRC"},
-        {"IST beyond 1000", [&] { (void)S->IST(1001, 1); }, "index 1001 out of 0..1000 in IST"},
-        {"RAD beyond 700", [&] { (void)S->RAD(701, 1); }, "index 701 out of 0..700 in RAD"},
+        {"SCR X above 200", [&] { (void)S->SCR(201, 0, 1); }, "индекс 201 вне 0..200 в массиве SCR"},
+        {"SCR plane 0 does not exist", [&] { (void)S->SCR(0, 0, 0); }, "индекс 0 вне 1..3 в массиве SCR"},
+        {"COL channel 4", [&] { (void)S->COL(0, 0, 4); }, "индекс 4 вне 1..3 в массиве COL"},
+        {"SRC below 0", [&] { (void)S->SRC(-1, 0, 0); }, "индекс -1 вне 0..100 в массиве SRC"},
+        {"IST beyond 1000", [&] { (void)S->IST(1001, 1); }, "индекс 1001 вне 0..1000 в массиве IST"},
+        {"RAD beyond 700", [&] { (void)S->RAD(701, 1); }, "индекс 701 вне 0..700 в массиве RAD"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/diffraction.h"
-#include "render/painting.h"
+#include "render/painters.h"
 #include "tests/fake_controls.h"
 
 namespace diffraction {

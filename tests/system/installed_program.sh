@@ -11,7 +11,7 @@ cd "$work/elsewhere"
 QT_QPA_PLATFORM=offscreen timeout 3 "$work/prefix/bin/diffraction" 2>"$work/err"
 status=$?
 # 124: still running when the time was up, that is, the window was open and waiting.
-if [ "$status" -ne 124 ] || grep -q '^diffraction:' "$work/err"; then
+if [ "$status" -ne 124 ] || grep -q '^дифракция:' "$work/err"; then
   echo "FAIL: status $status"; cat "$work/err"; exit 1
 fi
 echo "the installed program found its table"

@@ -119,7 +119,7 @@ private slots:
         QCOMPARE(p.exitStatus(), QProcess::NormalExit);
         QCOMPARE(p.exitCode(), 1);
         const QString err = QString::fromUtf8(p.readAllStandardError());
-        const QRegularExpression line("^diffraction: .*" + QRegularExpression::escape(message),
+        const QRegularExpression line("^дифракция: .*" + QRegularExpression::escape(message),
                                       QRegularExpression::MultilineOption);
         QVERIFY2(line.match(err).hasMatch(), qPrintable(err));
     }

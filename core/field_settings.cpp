@@ -1,0 +1,28 @@
+// The preamble and the closing mean that both field computations share, with the same checks,
+// so that the fast one raises what the plain loops raise, where they raise it.
+#include "core/field_settings.h"
+
+#include "core/checked.h"
+#include "core/diffraction.h"
+#include "core/leading_number.h"
+
+namespace diffraction {
+
+void Diffraction::readFieldSettings() {
+    S.L = static_cast<float>(sub<std::int32_t>(300, C.SliderL()));
+    S.T = finite(readLeadingNumber(C.Text1()) * 0.01, "волновое число");
+    S.HS = drawingStep(C.Slider1());
+    S.L2 = single(static_cast<double>(S.L) * S.L, "квадрат высоты");
+    S.TOTAL_MS = 0;
+}
+
+void Diffraction::finishField() {
+    // Divides by the nominal number of samples, (200 / HS)^2, not by the (200 \ HS + 1)^2
+    // points visited: the mean comes out slightly high, and the brightness depends on it so.
+    S.TOTAL_MS = single(static_cast<double>(mul(S.HS, S.HS)) * S.TOTAL_MS / 40000,
+                        "средняя интенсивность");
+    // The only place that clears the stop flag.
+    S.STP = 0;
+}
+
+}  // namespace diffraction
