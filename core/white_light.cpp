@@ -271,19 +271,25 @@ bool useStep(State& S, const AheadBuffers& b, bool& finiteSums) {
             same = same && std::memcmp(plane1 + row * y, b.plane1.data() + row * y, rowBytes) == 0 &&
                    std::memcmp(plane3 + row * y, b.plane3.data() + row * y, rowBytes) == 0;
         if (same) {  // the reduced value, complete after the loop's barrier
+            // Eight rows of Y at a time, so that each point's eight intensities, consecutive in
+            // the block's order, are read together.
+            constexpr int kRows = 8;
 #pragma omp for schedule(static) reduction(&& : finite)
-            for (int iy = 0; iy < side; ++iy)
-                for (int ix = 0; ix < side; ++ix) {
-                    const std::size_t i = static_cast<std::size_t>(ix * step + row * iy * step);
-                    const float value = intensity[static_cast<std::size_t>(ix) * side + iy];
-                    plane2[i] = value;
-                    const double scaled = static_cast<double>(value) * weight;
-                    for (int c = 0; c < 3; ++c) {
-                        const float sum = static_cast<float>(scaled * rad[c] + col[c][i]);
-                        col[c][i] = sum;
-                        finite = finite && std::isfinite(sum);
+            for (int iy0 = 0; iy0 < side; iy0 += kRows) {
+                const int iy1 = std::min(side, iy0 + kRows);
+                for (int ix = 0; ix < side; ++ix)
+                    for (int iy = iy0; iy < iy1; ++iy) {
+                        const std::size_t i = static_cast<std::size_t>(ix * step + row * iy * step);
+                        const float value = intensity[static_cast<std::size_t>(ix) * side + iy];
+                        plane2[i] = value;
+                        const double scaled = static_cast<double>(value) * weight;
+                        for (int c = 0; c < 3; ++c) {
+                            const float sum = static_cast<float>(scaled * rad[c] + col[c][i]);
+                            col[c][i] = sum;
+                            finite = finite && std::isfinite(sum);
+                        }
                     }
-                }
+            }
         }
     }
     finiteSums = finite;
