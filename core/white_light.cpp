@@ -1,9 +1,9 @@
 // One step of a white-light run: from a block of steps computed ahead when everything the step
 // reads is what the block assumed, else CALC_FIELD and the colour sums as they are.
 //
-// Blocks grow as the run goes on undisturbed, 1, 2, 4, … steps, so the first event point comes
-// after one step's work, and a run that a nested run ends early has computed at most as much
-// ahead as it has used. The block's results live in one set of buffers per thread, reused; they
+// Blocks grow as the run goes on undisturbed, 1, 2, 4, … steps, the first of one step being the
+// step computed as today, so the first event point comes after one step's work as today, and a
+// run that a nested run ends early has computed at most as much ahead as it has used. The block's results live in one set of buffers per thread, reused; they
 // belong to one run at a time, and a nested run that takes them leaves the outer run none.
 #include "core/white_light.h"
 
@@ -308,18 +308,13 @@ void Diffraction::whiteLightStep(field::RunAhead& run) {
     }
     readFieldSettings();  // raises what CALC_FIELD would raise, before anything else is written
     field::AheadBuffers& b = field::aheadBuffers();
-    const bool held = b.owner == run.id && b.next < b.steps;
     bool finiteSums = true;
     bool used = false;
-    if (held) {
+    if (b.owner == run.id && b.next < b.steps) {
         used = field::matches(b, S) && field::useStep(S, b, finiteSums);
-        if (!used) {
-            // Something the block assumed has changed: it is dropped, and the next block starts
-            // small again.
-            b.owner = 0;
-            run.nextSteps = 1;
-        }
-    } else {
+        // Something the block assumed has changed: it is dropped, and blocks start small again.
+        if (!used) b.owner = 0;
+    } else if (run.nextSteps > 1) {
         const bool avx2 = fieldPath == FieldPath::Auto && field::avx2Supported();
         if (field::computeBlock(S, run.nextSteps, run.id, avx2, seam)) {
             run.nextSteps = std::min(2 * run.nextSteps, field::kMaxBlockSteps);
@@ -327,6 +322,9 @@ void Diffraction::whiteLightStep(field::RunAhead& run) {
         }
     }
     if (!used) {
+        // A step computed as today stands for a block of one: the first step of a run, and the
+        // one after a change, cost what they cost today, and the next block takes two.
+        run.nextSteps = 2;
         ++field::stats.stepsAsToday;
         CALC_FIELD();
         accumulateColours();

@@ -24,7 +24,7 @@ std::string frequencyText(float F);
 namespace diffraction::field {
 
 // What one white-light run keeps from step to step: which run it is, and how many steps the
-// next block computes ahead.
+// next block computes ahead (1: the next step is computed as today).
 struct RunAhead {
     RunAhead();  // a number no other run on this thread has had
     std::uint64_t id;

@@ -181,7 +181,7 @@ inline bool groupInRange(const StepsJob& job, std::size_t p, double Tmax) {
     return _mm256_movemask_pd(_mm256_cmp_pd(phase, set(kAccurateRange), _CMP_NLE_UQ)) == 0;
 }
 
-constexpr int kWidth = 2;  // groups side by side in the rotation
+constexpr int kWidth = 4;  // groups side by side in the rotation
 
 template <bool Perturbed>
 bool blocks(const StepsJob& job, std::size_t firstGroup, std::size_t endGroup, FieldTally& tally,

@@ -124,13 +124,15 @@ TEST_P(WholeRun, EveryEventPointAsThePlainLoops) {
     const auto& [sources, step, height] = GetParam();
     field::whiteLightStats() = {};
     expectSameRuns(sources, step, height, nullptr);
-    // Both fast runs took every step from blocks, unless there was nothing to rotate.
+    // Both fast runs took every step but the first from blocks, unless there was nothing to
+    // rotate.
     const field::WhiteLightStats& stats = field::whiteLightStats();
     if (sources == 0) {
         EXPECT_EQ(stats.stepsAhead, 0);
     } else {
-        EXPECT_EQ(stats.stepsAhead, 2 * 59);
-        EXPECT_EQ(stats.blocks, 2 * 6);  // 1, 2, 4, 8, 16 and 28 steps
+        EXPECT_EQ(stats.stepsAsToday, 2 * 1);
+        EXPECT_EQ(stats.stepsAhead, 2 * 58);
+        EXPECT_EQ(stats.blocks, 2 * 5);  // 2, 4, 8, 16 and 28 steps
     }
 }
 
@@ -146,7 +148,8 @@ const Scene kScenes[] = {{0, 7, 50},  {1, 1, 50},  {2, 2, 200}, {2, 10, 0},   {3
 INSTANTIATE_TEST_SUITE_P(Scenes, WholeRun, ::testing::ValuesIn(kScenes), sceneName);
 
 // Events at the event points that change what later steps read, or start other runs. Step
-// indices 0 | 1-2 | 3-6 | 7-14 | 15-30 | 31-58 make the blocks; F = 450 + 5 · index.
+// index 0 is computed as today, 1-2 | 3-6 | 7-14 | 15-30 | 31-58 make the blocks;
+// F = 450 + 5 · index.
 struct Event {
     const char* name;
     Handler handler;
@@ -202,12 +205,13 @@ TEST(WhiteLightBlocks, ChangedInputsAreComputedAsToday) {
     expectSameRuns(30, 5, 50, [](Program& p, int) {
         if (p.S.F == 500) p.controls.sliderL = 120;  // within the block of steps 7 to 14
     }, {FieldPath::Auto});
-    EXPECT_EQ(field::whiteLightStats().stepsAsToday, 1);
-    EXPECT_EQ(field::whiteLightStats().stepsAhead, 58);
+    // The first step, and the changed one; then blocks of 2, 4, 8, 16 and 28 again.
+    EXPECT_EQ(field::whiteLightStats().stepsAsToday, 2);
+    EXPECT_EQ(field::whiteLightStats().stepsAhead, 57);
 }
 
-// The first event point comes after one step, and no event point has more steps computed ahead
-// of it than were used before it: blocks grow 1, 2, 4, ...
+// The first event point comes after one step computed as today, and no event point has more
+// steps computed ahead of it than were used before it: blocks grow 1, 2, 4, ...
 TEST(WhiteLightBlocks, ComputedAheadNoMoreThanUsed) {
     Program p(30, FieldPath::Auto, 10, 50);
     const std::int64_t perStep = 21 * 21 * 30;
@@ -218,10 +222,10 @@ TEST(WhiteLightBlocks, ComputedAheadNoMoreThanUsed) {
     };
     p.d->START_RUN();
     ASSERT_EQ(computed.size(), 59u);
-    EXPECT_EQ(computed[0], 1);
+    EXPECT_EQ(computed[0], 0);
     for (std::size_t i = 0; i < computed.size(); ++i)
         EXPECT_LE(computed[i], static_cast<std::int64_t>(2 * i + 1)) << i;
-    EXPECT_EQ(computed.back(), 59);
+    EXPECT_EQ(computed.back(), 58);
 }
 
 // The accurate kernel against the long double functions, and the two twins against each other.
@@ -305,7 +309,7 @@ TEST_P(Guard, DisturbanceWithinTheMarginChangesNoBit) {
         reference.d->START_RUN();
         fast.d->START_RUN();
         expectSameState(reference.S, fast.S, "at the end");
-        EXPECT_EQ(field::whiteLightStats().stepsAhead, 59);
+        EXPECT_EQ(field::whiteLightStats().stepsAhead, 58);
         EXPECT_GT(field::whiteLightStats().recomputed, 0);
     }
 }
