@@ -1,10 +1,11 @@
 // One step of a white-light run: from a block of steps computed ahead when everything the step
 // reads is what the block assumed, else CALC_FIELD and the colour sums as they are.
 //
-// Blocks grow as the run goes on undisturbed, 1, 2, 4, … steps, the first of one step being the
-// step computed as today, so the first event point comes after one step's work as today, and a
-// run that a nested run ends early has computed at most as much ahead as it has used. The block's results live in one set of buffers per thread, reused; they
-// belong to one run at a time, and a nested run that takes them leaves the outer run none.
+// Blocks grow as the run goes on undisturbed, 1, 2, 4, … steps, the block of one being the step
+// computed as today: the first event point comes after one step's work, as today, and a run that
+// a nested run ends early has computed at most as much ahead as it has used. The blocks' results
+// live in one set of buffers per thread, reused; they belong to one run at a time, and a nested
+// run that takes them leaves the outer run none.
 #include "core/white_light.h"
 
 #include <omp.h>
@@ -56,7 +57,8 @@ struct AheadBuffers {
     double lastR2[kMaxBlockSteps] = {};
     // Work space of the block's computation.
     std::vector<double> px, py, sx, sy;
-    std::unique_ptr<std::atomic<std::uint32_t>[]> done{new std::atomic<std::uint32_t>[kMaxGroups]{}};
+    std::unique_ptr<std::atomic<std::uint32_t>[]> done{
+        new std::atomic<std::uint32_t>[kMaxGroups]{}};
     std::uint32_t generation = 0;
 };
 
@@ -268,7 +270,8 @@ bool useStep(State& S, const AheadBuffers& b, bool& finiteSums) {
     {
 #pragma omp for schedule(static) reduction(&& : same)
         for (int y = 0; y <= 200; ++y)
-            same = same && std::memcmp(plane1 + row * y, b.plane1.data() + row * y, rowBytes) == 0 &&
+            same = same &&
+                   std::memcmp(plane1 + row * y, b.plane1.data() + row * y, rowBytes) == 0 &&
                    std::memcmp(plane3 + row * y, b.plane3.data() + row * y, rowBytes) == 0;
         if (same) {  // the reduced value, complete after the loop's barrier
             // Eight rows of Y at a time, so that each point's eight intensities, consecutive in

@@ -162,8 +162,10 @@ bool groupInRange(const StepsJob& job, std::size_t p) {
     double Tmax = std::abs(job.delta);
     for (int k = 0; k < job.steps; ++k) Tmax = std::max(Tmax, job.T[k]);
     for (std::size_t i = p; i < p + 4; ++i) {
-        const double dx = std::max(std::abs(job.px[i] - job.sxMin), std::abs(job.sxMax - job.px[i]));
-        const double dy = std::max(std::abs(job.py[i] - job.syMin), std::abs(job.syMax - job.py[i]));
+        const double dx =
+            std::max(std::abs(job.px[i] - job.sxMin), std::abs(job.sxMax - job.px[i]));
+        const double dy =
+            std::max(std::abs(job.py[i] - job.syMin), std::abs(job.syMax - job.py[i]));
         const double r = std::sqrt((dx * dx + dy * dy) + job.L2);
         if (!(r * Tmax <= kAccurateRange)) return false;
     }

@@ -265,8 +265,14 @@ TEST(RotationTwins, SameIntensitiesBitForBit) {
     if (!field::avx2Supported()) GTEST_SKIP() << "no AVX2 and FMA here";
     const std::size_t points = 4 * 200;
     std::vector<double> px(points), py(points), sx, sy;
-    for (std::size_t p = 0; p < points; ++p) px[p] = static_cast<double>(p % 201), py[p] = static_cast<double>(p / 201 * 50);
-    for (int n = 0; n < 30; ++n) sx.push_back(20 + 2 * (n * 37 % 81)), sy.push_back(20 + 2 * (n * 11 % 81));
+    for (std::size_t p = 0; p < points; ++p) {
+        px[p] = static_cast<double>(p % 201);
+        py[p] = static_cast<double>(p / 201 * 50);
+    }
+    for (int n = 0; n < 30; ++n) {
+        sx.push_back(20 + 2 * (n * 37 % 81));
+        sy.push_back(20 + 2 * (n * 11 % 81));
+    }
     field::StepsJob job;
     job.px = px.data();
     job.py = py.data();
@@ -280,7 +286,8 @@ TEST(RotationTwins, SameIntensitiesBitForBit) {
     for (int k = 0; k < job.steps; ++k) job.T[k] = (100 + k) * 0.01;
     ASSERT_TRUE(field::prepareSteps(job));
     job.stride = points;
-    for (const field::KernelSeam seam : {field::KernelSeam{0, true}, field::KernelSeam{0x1p-40, false}}) {
+    for (const field::KernelSeam seam :
+         {field::KernelSeam{0, true}, field::KernelSeam{0x1p-40, false}}) {
         std::vector<float> portable(points * job.steps), avx2(points * job.steps);
         field::FieldTally t1, t2;
         job.intensity = portable.data();
@@ -339,7 +346,8 @@ TEST_P(Guard, WithoutItBitsDiffer) {
 
 INSTANTIATE_TEST_SUITE_P(Paths, Guard, ::testing::Values(FieldPath::Auto, FieldPath::Portable),
                          [](const auto& info) {
-                             return std::string(info.param == FieldPath::Auto ? "Auto" : "Portable");
+                             return std::string(info.param == FieldPath::Auto ? "Auto"
+                                                                              : "Portable");
                          });
 
 }  // namespace
