@@ -8,6 +8,7 @@
 
 #include "core/diffraction.h"
 #include "core/field_fast.h"
+#include "core/white_light.h"
 #include "tests/fake_controls.h"
 
 namespace diffraction {
@@ -89,11 +90,18 @@ BENCHMARK(BM_CalcField_Threads)
 // colour painter.
 void whiteLightRun(benchmark::State& state, FieldPath path) {
     Scene scene(static_cast<int>(state.range(0)), path, true);
+    field::whiteLightStats() = {};
     for (auto _ : state) {
         scene.d->START_RUN();
         benchmark::DoNotOptimize(scene.d->Pic2.pixels().data());
     }
     reportEvaluations(state, scene, 59 * scene.evaluations());
+    // Per run: the steps of blocks redone with the C library at a point and source, and the
+    // steps taken from blocks.
+    const field::WhiteLightStats& stats = field::whiteLightStats();
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["redone_steps"] = static_cast<double>(stats.recomputed) / runs;
+    state.counters["steps_ahead"] = static_cast<double>(stats.stepsAhead) / runs;
 }
 void BM_WhiteLightRun(benchmark::State& state) { whiteLightRun(state, FieldPath::Auto); }
 void BM_WhiteLightRun_Reference(benchmark::State& state) {
