@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
 #include <fstream>
+#include <functional>
 #include <map>
 #include <random>
 #include <sstream>
@@ -144,6 +147,65 @@ TEST_F(StartRun, NestedWhiteLightRunEndsTheOuterOne) {
     // The nested run made 59 steps, the outer one 31 (450..600), and both painted.
     EXPECT_EQ(controls.doEventsCalls, 59 + 31);
     EXPECT_GE(colourPaints, 2);
+}
+
+// Runs `body` on a thread with a stack of `bytes`, as small as a thread's stack may be.
+void onStackOf(std::size_t bytes, const std::function<void()>& body) {
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, bytes);
+    pthread_t thread;
+    auto run = [](void* f) -> void* {
+        (*static_cast<const std::function<void()>*>(f))();
+        return nullptr;
+    };
+    ASSERT_EQ(pthread_create(&thread, &attributes, run, const_cast<std::function<void()>*>(&body)), 0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attributes);
+}
+
+// Every event point asks for a run, tens of thousands of times: each request starts a run nested
+// inside the one processing events, down to the bound, where the run computes without processing
+// events and the requests wait for a shallower event point. On a 1 MB stack.
+TEST_F(StartRun, RunsRequestedAtEveryEventPointNestOnlyToTheBound) {
+    controls.check1 = 1;
+    oneSourceAtTheCentre();
+    constexpr int kRequests = 20000;
+    int requests = kRequests, deepest = 0;
+    std::uintptr_t stackAtDepth[Diffraction::kMaxRunDepth] = {};
+    controls.onDoEvents = [&] {
+        const int depth = d->runDepth();
+        volatile char probe = 0;
+        if (depth < Diffraction::kMaxRunDepth) stackAtDepth[depth] = reinterpret_cast<std::uintptr_t>(&probe);
+        deepest = std::max(deepest, depth);
+        EXPECT_LT(depth, Diffraction::kMaxRunDepth);  // the deepest run processes no events
+        if (requests > 0) {
+            --requests;
+            d->START_RUN();
+        }
+    };
+    onStackOf(1 << 20, [&] {
+        while (requests > 0) {
+            d->START_RUN();
+            ASSERT_EQ(d->runDepth(), 0);
+        }
+    });
+    EXPECT_EQ(requests, 0);
+    EXPECT_EQ(deepest, Diffraction::kMaxRunDepth - 1);
+    const std::uintptr_t perLevel = (stackAtDepth[1] - stackAtDepth[Diffraction::kMaxRunDepth - 1]) /
+                                    (Diffraction::kMaxRunDepth - 2);
+    RecordProperty("stack_bytes_per_level", static_cast<int>(perLevel));
+
+    // The last run's picture is what one undisturbed run paints.
+    FakeControls freshControls;
+    freshControls.slider1 = 10;
+    freshControls.check1 = 1;
+    Diffraction fresh(freshControls);
+    fresh.SETUP_SCENE();
+    fresh.S.IST = S.IST;
+    fresh.S.KIST = S.KIST;
+    fresh.START_RUN();
+    EXPECT_EQ(d->Pic2.pixels(), fresh.Pic2.pixels());
 }
 
 TEST_F(StartRun, StopDuringTheLastStepReachesTheColourPainter) {
