@@ -217,6 +217,43 @@ private slots:
         QVERIFY(differences(w->core().Pic2, before) != QString());
     }
 
+    // A monochrome run pressed during a white-light run's event processing, with a frequency too
+    // large to read: one message, and the white-light run goes on to its end undisturbed.
+    void errorInNestedRun() {
+        constexpr int step = 5;
+        const Reference reference = referenceRun(step);
+        ErrorRecorder errors;
+        auto w = whiteLightWindow(step);
+        QVERIFY(w);
+        int depthAtError = -1;
+        duringStep(w.get(), progressOf(455), [&] {
+            child<QCheckBox>(w.get(), "Check1")->setChecked(false);
+            child<QLineEdit>(w.get(), "Text1")->setText(QStringLiteral("1e400"));
+            click(w.get(), "Command6");
+            depthAtError = w->core().runDepth();
+        });
+
+        click(w.get(), "Command6");
+        QCOMPARE(errors.messages.size(), 1);
+        QVERIFY2(errors.messages[0].contains(QStringLiteral("1e400")), qPrintable(errors.messages[0]));
+        QCOMPARE(depthAtError, 1);  // the failed run has left the stack
+        const auto& S = w->core().S;
+        QCOMPARE(S.F, 745.0f);
+        QCOMPARE(child<QProgressBar>(w.get(), "ProgressBar1")->value(), 291);
+        QCOMPARE(child<QLineEdit>(w.get(), "Text1")->text(), QStringLiteral("148"));
+        QCOMPARE(differences(shown(w.get(), "Pic2"), w->core().Pic2), QString());
+        QCOMPARE(differences(w->core().Pic2, reference.screen), QString());
+
+        // The program goes on: a monochrome run at 148, then white light again.
+        click(w.get(), "Command6");
+        QCOMPARE(S.T, 1.48);
+        child<QCheckBox>(w.get(), "Check1")->setChecked(true);
+        click(w.get(), "Command6");
+        QCOMPARE(differences(w->core().Pic2, reference.screen), QString());
+        QCOMPARE(errors.messages.size(), 1);
+        QCOMPARE(w->core().runDepth(), 0);
+    }
+
     void closeDuringRunQuits_data() {
         QTest::addColumn<bool>("nested");
         QTest::newRow("closed during the run") << false;
