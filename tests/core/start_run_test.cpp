@@ -159,7 +159,8 @@ void onStackOf(std::size_t bytes, const std::function<void()>& body) {
         (*static_cast<const std::function<void()>*>(f))();
         return nullptr;
     };
-    ASSERT_EQ(pthread_create(&thread, &attributes, run, const_cast<std::function<void()>*>(&body)), 0);
+    auto* argument = const_cast<std::function<void()>*>(&body);
+    ASSERT_EQ(pthread_create(&thread, &attributes, run, argument), 0);
     pthread_join(thread, nullptr);
     pthread_attr_destroy(&attributes);
 }
@@ -176,7 +177,8 @@ TEST_F(StartRun, RunsRequestedAtEveryEventPointNestOnlyToTheBound) {
     controls.onDoEvents = [&] {
         const int depth = d->runDepth();
         volatile char probe = 0;
-        if (depth < Diffraction::kMaxRunDepth) stackAtDepth[depth] = reinterpret_cast<std::uintptr_t>(&probe);
+        if (depth < Diffraction::kMaxRunDepth)
+            stackAtDepth[depth] = reinterpret_cast<std::uintptr_t>(&probe);
         deepest = std::max(deepest, depth);
         EXPECT_LT(depth, Diffraction::kMaxRunDepth);  // the deepest run processes no events
         if (requests > 0) {
@@ -192,8 +194,8 @@ TEST_F(StartRun, RunsRequestedAtEveryEventPointNestOnlyToTheBound) {
     });
     EXPECT_EQ(requests, 0);
     EXPECT_EQ(deepest, Diffraction::kMaxRunDepth - 1);
-    const std::uintptr_t perLevel = (stackAtDepth[1] - stackAtDepth[Diffraction::kMaxRunDepth - 1]) /
-                                    (Diffraction::kMaxRunDepth - 2);
+    const std::uintptr_t perLevel =
+        (stackAtDepth[1] - stackAtDepth[Diffraction::kMaxRunDepth - 1]) / (Diffraction::kMaxRunDepth - 2);
     RecordProperty("stack_bytes_per_level", static_cast<int>(perLevel));
 
     // The last run's picture is what one undisturbed run paints.

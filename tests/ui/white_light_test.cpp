@@ -65,8 +65,8 @@ struct HeldKey : QObject {
     }
     void press() {
         if (toSend == 0) return;
-        QCoreApplication::postEvent(slider, new QKeyEvent(QEvent::KeyPress, toSend-- % 2 ? Qt::Key_Down : Qt::Key_Up,
-                                                          Qt::NoModifier));
+        const auto arrow = toSend-- % 2 ? Qt::Key_Down : Qt::Key_Up;
+        QCoreApplication::postEvent(slider, new QKeyEvent(QEvent::KeyPress, arrow, Qt::NoModifier));
     }
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() != QEvent::KeyPress) return false;
@@ -199,7 +199,8 @@ private slots:
         QCOMPARE(key.deepest, diffraction::Diffraction::kMaxRunDepth - 1);
         QCOMPARE(w->core().runDepth(), 0);
         QCOMPARE(errors.messages, QStringList());
-        const std::uintptr_t perLevel = (key.stackAtDepth[1] - key.stackAtDepth[key.deepest]) / (key.deepest - 1);
+        const std::uintptr_t perLevel =
+            (key.stackAtDepth[1] - key.stackAtDepth[key.deepest]) / (key.deepest - 1);
         qInfo("stack per nested run: %zu bytes", static_cast<std::size_t>(perLevel));
 
         // What stays shown is what a fresh window paints with the same settings.
@@ -211,7 +212,8 @@ private slots:
 
         // The slider still answers, and both windows paint the new height alike.
         const Surface before = fresh->core().Pic2;
-        for (auto* window : {w.get(), fresh.get()}) child<QSlider>(window, "SliderL")->setValue(startHeight + 7);
+        for (auto* window : {w.get(), fresh.get()})
+            child<QSlider>(window, "SliderL")->setValue(startHeight + 7);
         QCOMPARE(differences(shown(w.get(), "Pic2"), w->core().Pic2), QString());
         QCOMPARE(differences(w->core().Pic2, fresh->core().Pic2), QString());
         QVERIFY(differences(w->core().Pic2, before) != QString());
