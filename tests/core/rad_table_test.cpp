@@ -1,6 +1,9 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/capability.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -277,12 +280,35 @@ struct Locked {
         std::filesystem::permissions(path, std::filesystem::perms::none);
     }
     ~Locked() { std::filesystem::permissions(path, std::filesystem::perms::owner_all); }
-    // Whoever may pass permissions by (root) still reads what is locked.
-    bool binding() const { return ::access(path.c_str(), R_OK) != 0; }
+    // Whoever may pass permissions by (root) still opens what is locked.
+    bool binding() const {
+        const int fd = ::open(path.c_str(), O_RDONLY);
+        if (fd >= 0) ::close(fd);
+        return fd < 0;
+    }
+};
+
+// Root passes permissions by through two capabilities; for the life of the guard this thread
+// has them no longer (they stay permitted, so they come back), and permissions bind it as they
+// bind anyone. Without them already, the guard does nothing.
+struct PermissionsBind {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct saved[2]{};
+    bool lowered = false;
+    PermissionsBind() {
+        if (::syscall(SYS_capget, &header, saved) != 0) return;
+        __user_cap_data_struct without[2] = {saved[0], saved[1]};
+        without[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        lowered = ::syscall(SYS_capset, &header, without) == 0;
+    }
+    ~PermissionsBind() {
+        if (lowered) ::syscall(SYS_capset, &header, saved);
+    }
 };
 
 TEST_F(LoadRad, WhatCannotBeReadIsNamedNotMissing) {
     namespace fs = std::filesystem;
+    const PermissionsBind asAnyone;
     write(dir / "data" / "RAD635.DAT", records(635));
     {
         write(dir / "here" / "RAD635.DAT", records(635));

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Starts the real program as a user would, in a folder holding only one damaged RAD635.DAT, and
 # checks that it ends with status 1 and a message naming the problem, quickly and without a crash.
-# Usage: hostile_data_files.sh path/to/diffraction installed-data-folder
-# (the data folder of the configured install prefix, which the program searches last)
+# Usage: hostile_data_files.sh path/to/diffraction installed-data-folder installed-bin-folder
+# (the folders of the configured install prefix: the program searches the data folder last, and
+# the data folder as seen from the bin folder just before)
 set -u
 program=$(realpath "$1")
 installed=$2/RAD635.DAT
+bindir=$3
 work=$(cd "$(mktemp -d)" && pwd -P)  # as the program sees it, links resolved
 trap 'chmod -R u+rwx "$work"; rm -rf "$work"' EXIT
 # A copy of the program in a folder without a table of its own, so that it finds none beside it.
@@ -101,6 +103,17 @@ check "an unreadable file" "нет доступа к файлу $work/case/RAD63
 new_case
 check "a folder that cannot be searched" "нет доступа к папке $work/case: её нельзя просмотреть" \
   "chmod 000 ."
+# The program's own data folder, found from its bin folder as installed (../share/diffraction
+# by default), lies inside a folder that cannot be searched: that folder is named.
+own_data=$(realpath -m "$work/bin/$(realpath -m --relative-to="$bindir" "$2")")
+locked=$(dirname "$own_data")
+if [[ $locked == "$work"/* ]]; then
+  new_case; mkdir -p "$own_data"; chmod 000 "$locked"
+  check "a data folder inside one that cannot be searched" "нет доступа к папке $locked: "
+  chmod -R u+rwx "$locked"; rm -rf "$locked"
+else
+  echo "skip a data folder inside one that cannot be searched: $own_data lies outside the test's folder"
+fi
 as_user=()
 
 [ "$failures" -eq 0 ] || { echo "$failures case(s) failed"; exit 1; }
