@@ -79,7 +79,8 @@ std::string unsearchable(const fs::path& folder) {
     for (;;) {
         std::error_code ec;
         static_cast<void>(fs::status(dir, ec));
-        if (ec != std::errc::permission_denied || !dir.has_relative_path()) return dir.string();
+        if (ec != std::errc::permission_denied || !dir.has_relative_path() || !dir.has_parent_path())
+            return dir.string();
         dir = dir.parent_path();
     }
 }
@@ -99,7 +100,10 @@ protected:
         do {
             n = ::read(fd_, buf_.data(), buf_.size());
         } while (n < 0 && errno == EINTR);
-        if (n < 0) throw Error(shown_ + ": ошибка чтения: " + describe(errno));
+        if (n < 0) {
+            const int error = errno;
+            throw Error(shown_ + ": ошибка чтения: " + describe(error));
+        }
         if (n == 0) return traits_type::eof();
         setg(buf_.data(), buf_.data(), buf_.data() + n);
         return traits_type::to_int_type(*gptr());
@@ -125,12 +129,15 @@ void readRadFile(const fs::path& file, State& S, const std::string& shown) {
         throw Error(shown + " не открывается: " + describe(error));
     }
     FileBuffer buffer(fd, shown);  // closes the file however the reading ends
+    const auto failed = [&shown] {
+        const int error = errno;
+        throw Error(shown + " не открывается: " + describe(error));
+    };
     struct stat st {};
-    if (::fstat(fd, &st) != 0) throw Error(shown + " не открывается: " + describe(errno));
+    if (::fstat(fd, &st) != 0) failed();
     if (!S_ISREG(st.st_mode)) notRegular(shown, typeOf(st.st_mode));
     const int flags = ::fcntl(fd, F_GETFL);
-    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
-        throw Error(shown + " не открывается: " + describe(errno));
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) failed();
     std::istream in(&buffer);
     readRadTable(in, S, shown);
 }
@@ -161,7 +168,7 @@ void Diffraction::LOAD_RAD() {
             throw Error("нет доступа к папке " + unsearchable(folder) +
                         ": её нельзя просмотреть, и не узнать, есть ли в ней " + kFileName);
         }
-        if (ec) throw Error(shown + " не проверить: " + describe(ec.value()));
+        if (ec) throw Error("не удаётся проверить " + shown + ": " + describe(ec.value()));
 
         std::string subject = shown;
         fs::file_status status = own;
