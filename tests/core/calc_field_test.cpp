@@ -1,30 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "core/diffraction.h"
-#include "tests/fake_controls.h"
+#include "tests/scene_fixture.h"
 
 namespace diffraction {
 namespace {
 
 // The field computation over small hand-made scenes; both paths must pass.
-struct CalcField : ::testing::TestWithParam<FieldPath> {
-    FakeControls controls;
-    std::unique_ptr<Diffraction> d = std::make_unique<Diffraction>(controls);
-    State& S = d->S;
-
+struct CalcField : ::testing::TestWithParam<FieldPath>, SceneFixture {
     void SetUp() override { d->fieldPath = GetParam(); }
-    void gridOnly() {
-        for (int x = 1; x <= 200; ++x)
-            for (int y = 1; y <= 200; ++y) {
-                S.SCR(x, y, 1) = x;
-                S.SCR(x, y, 3) = y;
-            }
-    }
-    void addSource(float x, float y) {
-        ++S.KIST;
-        S.IST(S.KIST, 1) = x;
-        S.IST(S.KIST, 2) = y;
-    }
 };
 
 TEST_P(CalcField, DefaultsGiveUnitWaveNumberAndHeight250) {

@@ -3,16 +3,13 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <limits>
 #include <string>
 #include <tuple>
 #include <vector>
 
-#include "core/diffraction.h"
 #include "core/field_fast.h"
-#include "core/rad_table.h"
-#include "tests/fake_controls.h"
+#include "tests/scene_fixture.h"
 
 namespace diffraction {
 namespace {
@@ -21,11 +18,7 @@ enum class Sources { None, One, Two, Thirty };
 
 // One program on the setup's grid; Thirty keeps the setup's 30 sources, the others replace
 // them with sources at fixed points.
-struct Program {
-    FakeControls controls;
-    std::unique_ptr<Diffraction> d = std::make_unique<Diffraction>(controls);
-    State& S = d->S;
-
+struct Program : SceneFixture {
     Program(Sources sources, FieldPath path, int step, int height, const std::string& text) {
         d->SETUP_SCENE();
         d->fieldPath = path;
@@ -33,20 +26,10 @@ struct Program {
         controls.sliderL = height;
         controls.text1 = text;
         if (sources == Sources::Thirty) return;
-        S.IST.clear();
-        S.KIST = 0;
+        clearSources();
         const int count = sources == Sources::One ? 1 : sources == Sources::Two ? 2 : 0;
         const float at[][2] = {{100, 60}, {40, 180}};
         for (int n = 0; n < count; ++n) addSource(at[n][0], at[n][1]);
-    }
-    void addSource(float x, float y) {
-        ++S.KIST;
-        S.IST(S.KIST, 1) = x;
-        S.IST(S.KIST, 2) = y;
-    }
-    void loadTable() {
-        std::ifstream in(DIFFRACTION_SOURCE_DIR "/data/RAD635.DAT");
-        readRadTable(in, S, "RAD635.DAT");
     }
     // Older values in plane 2, all different, which the points left out must keep.
     void markIntensities() {
@@ -184,8 +167,7 @@ const Failure kFailures[] = {
     // (column 0 holds the coordinates 0 from setup).
     {"PhaseOverflowPartWayDownAColumn",
      [](Program& p) {
-         p.S.IST.clear();
-         p.S.KIST = 0;
+         p.clearSources();
          p.addSource(0, 0);
          p.controls.sliderL = 200;
          p.controls.text1 = "1.5e308";
