@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "core/field_fast.h"
+#include "tests/core/vector_path.h"
 #include "tests/scene_fixture.h"
 
 namespace diffraction {
@@ -9,6 +11,22 @@ namespace {
 struct CalcField : ::testing::TestWithParam<FieldPath>, SceneFixture {
     void SetUp() override { d->fieldPath = GetParam(); }
 };
+
+// Reference runs the plain loops and leaves the fast computation's counts alone; Portable runs
+// the portable blocks, and Auto the vector blocks wherever the processor lists avx2 and fma.
+TEST_P(CalcField, RunsThePathItNames) {
+    field::FieldStats untouched;
+    untouched.threads = -1;
+    field::setLastFieldStats(untouched);
+    d->CALC_FIELD();
+    const field::FieldStats& stats = field::lastFieldStats();
+    if (GetParam() == FieldPath::Reference) {
+        EXPECT_EQ(stats.threads, -1) << "the fast computation ran";
+        return;
+    }
+    EXPECT_GT(stats.threads, 0) << "the fast computation did not run";
+    EXPECT_EQ(stats.avx2, GetParam() == FieldPath::Auto && vectorPathExpected());
+}
 
 TEST_P(CalcField, DefaultsGiveUnitWaveNumberAndHeight250) {
     d->CALC_FIELD();

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <omp.h>
 
 #include <bit>
 #include <cmath>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "core/field_fast.h"
+#include "tests/core/vector_path.h"
 #include "tests/scene_fixture.h"
 
 namespace diffraction {
@@ -75,6 +77,15 @@ void expectSameState(const State& reference, const State& fast) {
 }
 
 const char* pathName(FieldPath path) { return path == FieldPath::Auto ? "Auto" : "Portable"; }
+
+// The fast computation ran since the counts were last cleared, on the blocks its path names:
+// Auto takes the vector blocks wherever the processor lists avx2 and fma.
+void expectPathRan(FieldPath path) {
+    const field::FieldStats& stats = field::lastFieldStats();
+    EXPECT_GT(stats.threads, 0) << "the fast computation did not run";
+    EXPECT_EQ(stats.avx2, path == FieldPath::Auto && vectorPathExpected())
+        << (stats.avx2 ? "the vector blocks ran" : "the vector blocks did not run");
+}
 const char* sourcesName(Sources s) {
     switch (s) {
         case Sources::None: return "NoSource";
@@ -96,8 +107,10 @@ TEST_P(MonochromeIdentity, SameBitsAsThePlainLoops) {
     reference.markIntensities();
     fast.markIntensities();
     reference.d->CALC_FIELD();
+    field::setLastFieldStats({});
     fast.d->CALC_FIELD();
     expectSameState(reference.S, fast.S);
+    expectPathRan(path);
     EXPECT_FALSE(field::lastFieldStats().replayed);
 }
 
@@ -131,9 +144,11 @@ TEST_P(WhiteLightIdentity, SameColourSumsAndPicture) {
     for (Program* p : {&reference, &fast}) {
         p->loadTable();
         p->controls.check1 = 1;
+        field::setLastFieldStats({});
         p->d->START_RUN();
     }
     expectSameState(reference.S, fast.S);
+    expectPathRan(path);
     EXPECT_TRUE(reference.d->Pic2.pixels() == fast.d->Pic2.pixels());
 }
 
@@ -212,10 +227,19 @@ INSTANTIATE_TEST_SUITE_P(Cases, FailureIdentity,
                                     pathName(std::get<1>(info.param));
                          });
 
-// The kernel and the recomputation near float midpoints, on processors with AVX2.
+// The program's processor check says what /proc/cpuinfo says: no vector path lost where the
+// processor has it, and no vector instruction where it has not.
+TEST(ProcessorCheck, AgreesWithTheProcessorsFlags) {
+    EXPECT_EQ(field::avx2Supported(), vectorPathExpected());
+}
+
+// The kernel and the recomputation near float midpoints, on x86-64 processors with AVX2 and
+// FMA; they must run wherever /proc/cpuinfo lists both.
 struct Kernel : ::testing::Test {
     void SetUp() override {
-        if (!field::avx2Supported()) GTEST_SKIP() << "no AVX2 and FMA here";
+        if (!vectorPathExpected()) GTEST_SKIP() << "no AVX2 and FMA here";
+        ASSERT_TRUE(field::avx2Supported())
+            << "/proc/cpuinfo lists avx2 and fma, and the processor check says no";
     }
 };
 
@@ -253,8 +277,10 @@ TEST_F(Kernel, PerturbationWithinTheMarginChangesNoBit) {
             Program fast(Sources::Thirty, FieldPath::Auto, 1, 50, text);
             fast.d->seam = &seam;
             reference.d->CALC_FIELD();
+            field::setLastFieldStats({});
             fast.d->CALC_FIELD();
             expectSameState(reference.S, fast.S);
+            expectPathRan(FieldPath::Auto);
             EXPECT_GT(field::lastFieldStats().recomputed, 0);
         }
     }
