@@ -227,6 +227,88 @@ INSTANTIATE_TEST_SUITE_P(Cases, FailureIdentity,
                                     pathName(std::get<1>(info.param));
                          });
 
+// The same bits whatever the number of threads. The team is cut to the number of chunks, which
+// at 16 threads is over a hundred at step 1, 14 at step 7, 7 at step 10 and 1 at step 50: fewer
+// chunks than threads, and chunks that do not share out evenly, are both met.
+struct ThreadScene {
+    const char* name;
+    Sources sources;
+    int step;
+    const char* text;
+    bool fewerChunksThanSixteen;
+    void (*prepare)(Program&);
+};
+
+const ThreadScene kThreadScenes[] = {
+    {"ThirtySources_Step1", Sources::Thirty, 1, "148", false, nullptr},
+    {"ThirtySources_Step7", Sources::Thirty, 7, "100", true, nullptr},
+    {"ThirtySources_Step10", Sources::Thirty, 10, "90", true, nullptr},
+    {"TwoSources_Step50", Sources::Two, 50, "148", true, nullptr},
+    // Phases overflow part way through (see the failures above): some chunks fail, the plain
+    // loops are replayed.
+    {"PhaseOverflowPartWay", Sources::One, 1, "1.5e308", false,
+     [](Program& p) {
+         p.clearSources();
+         p.addSource(0, 0);
+         p.controls.sliderL = 200;
+     }},
+};
+
+void PrintTo(const ThreadScene& scene, std::ostream* os) { *os << scene.name; }
+
+// Sets the number of threads a parallel region of this thread starts, until it ends.
+class ThreadCount {
+public:
+    explicit ThreadCount(int threads) { omp_set_num_threads(threads); }
+    ~ThreadCount() { omp_set_num_threads(saved_); }
+    ThreadCount(const ThreadCount&) = delete;
+    ThreadCount& operator=(const ThreadCount&) = delete;
+
+private:
+    int saved_ = omp_get_max_threads();
+};
+
+struct ThreadIdentity : ::testing::TestWithParam<std::tuple<ThreadScene, int, FieldPath>> {};
+
+TEST_P(ThreadIdentity, SameBitsAtEveryThreadCount) {
+    const auto& [scene, threads, path] = GetParam();
+    Program reference(scene.sources, FieldPath::Reference, scene.step, 50, scene.text);
+    Program fast(scene.sources, path, scene.step, 50, scene.text);
+    std::string messages[2];
+    int i = 0;
+    for (Program* p : {&reference, &fast}) {
+        p->markIntensities();
+        if (scene.prepare) scene.prepare(*p);
+        field::setLastFieldStats({});
+        const ThreadCount count(threads);
+        try {
+            p->d->CALC_FIELD();
+        } catch (const Error& e) {
+            messages[i] = e.what();
+        }
+        ++i;
+    }
+    EXPECT_EQ(messages[0], messages[1]);
+    EXPECT_EQ(messages[1].empty(), scene.prepare == nullptr) << messages[1];
+    expectSameState(reference.S, fast.S);
+    expectPathRan(path);
+    const int team = field::lastFieldStats().threads;
+    EXPECT_LE(team, threads);
+    if (threads == 16 && scene.fewerChunksThanSixteen) {
+        EXPECT_LT(team, 16) << "the scene was meant to have fewer chunks than threads";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, ThreadIdentity,
+                         ::testing::Combine(::testing::ValuesIn(kThreadScenes),
+                                            ::testing::Values(1, 2, 3, 7, 16),
+                                            ::testing::Values(FieldPath::Auto, FieldPath::Portable)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "_Threads" +
+                                    std::to_string(std::get<1>(info.param)) + "_" +
+                                    pathName(std::get<2>(info.param));
+                         });
+
 // The program's processor check says what /proc/cpuinfo says: no vector path lost where the
 // processor has it, and no vector instruction where it has not.
 TEST(ProcessorCheck, AgreesWithTheProcessorsFlags) {
