@@ -4,12 +4,18 @@
 
 #include <fstream>
 #include <memory>
+#include <ostream>
 
 #include "core/diffraction.h"
 #include "core/rad_table.h"
 #include "tests/fake_controls.h"
 
 namespace diffraction {
+
+// A field path by its name in the parameters a test prints.
+inline void PrintTo(FieldPath path, std::ostream* os) {
+    *os << (path == FieldPath::Auto ? "Auto" : path == FieldPath::Portable ? "Portable" : "Reference");
+}
 
 struct SceneFixture {
     FakeControls controls;
