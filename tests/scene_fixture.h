@@ -14,7 +14,9 @@ namespace diffraction {
 
 // A field path by its name in the parameters a test prints.
 inline void PrintTo(FieldPath path, std::ostream* os) {
-    *os << (path == FieldPath::Auto ? "Auto" : path == FieldPath::Portable ? "Portable" : "Reference");
+    *os << (path == FieldPath::Auto       ? "Auto"
+            : path == FieldPath::Portable ? "Portable"
+                                          : "Reference");
 }
 
 struct SceneFixture {

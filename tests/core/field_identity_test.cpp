@@ -299,15 +299,14 @@ TEST_P(ThreadIdentity, SameBitsAtEveryThreadCount) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Counts, ThreadIdentity,
-                         ::testing::Combine(::testing::ValuesIn(kThreadScenes),
-                                            ::testing::Values(1, 2, 3, 7, 16),
-                                            ::testing::Values(FieldPath::Auto, FieldPath::Portable)),
-                         [](const auto& info) {
-                             return std::string(std::get<0>(info.param).name) + "_Threads" +
-                                    std::to_string(std::get<1>(info.param)) + "_" +
-                                    pathName(std::get<2>(info.param));
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Counts, ThreadIdentity,
+    ::testing::Combine(::testing::ValuesIn(kThreadScenes), ::testing::Values(1, 2, 3, 7, 16),
+                       ::testing::Values(FieldPath::Auto, FieldPath::Portable)),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).name) + "_Threads" +
+               std::to_string(std::get<1>(info.param)) + "_" + pathName(std::get<2>(info.param));
+    });
 
 // The program's processor check says what /proc/cpuinfo says: no vector path lost where the
 // processor has it, and no vector instruction where it has not.
