@@ -1,35 +1,22 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <map>
 #include <random>
 #include <sstream>
 
-#include "core/diffraction.h"
-#include "core/rad_table.h"
-#include "tests/fake_controls.h"
+#include "tests/scene_fixture.h"
 
 namespace diffraction {
 namespace {
 
-struct StartRun : ::testing::Test {
-    FakeControls controls;
-    std::unique_ptr<Diffraction> d = std::make_unique<Diffraction>(controls);
-    State& S = d->S;
-
+struct StartRun : ::testing::Test, SceneFixture {
     void SetUp() override {
         controls.slider1 = 10;  // 21 x 21 samples keep white-light runs quick
         d->SETUP_SCENE();
     }
-    void loadTable() {
-        std::ifstream in(DIFFRACTION_SOURCE_DIR "/data/RAD635.DAT");
-        readRadTable(in, S, "RAD635.DAT");
-    }
     void oneSourceAtTheCentre() {
-        S.IST.clear();
-        S.KIST = 1;
-        S.IST(1, 1) = 100;
-        S.IST(1, 2) = 100;
+        clearSources();
+        addSource(100, 100);
     }
 };
 
@@ -164,15 +151,14 @@ TEST_F(StartRun, StopDuringTheLastStepReachesTheColourPainter) {
 }
 
 TEST_F(StartRun, WithoutSourcesEverythingIsBlack) {
-    FakeControls fresh;
-    auto empty = std::make_unique<Diffraction>(fresh);
-    empty->START_RUN();  // before setup: no sources, zero mean
-    EXPECT_EQ(empty->S.TOTAL_MS, 0.0f);
-    EXPECT_EQ(empty->Pic2.Point(100, 100), kBlack);
-    fresh.check1 = 1;
-    fresh.slider1 = 10;
-    empty->START_RUN();
-    EXPECT_EQ(empty->Pic2.Point(100, 100), kBlack);
+    SceneFixture empty;
+    empty.d->START_RUN();  // before setup: no sources, zero mean
+    EXPECT_EQ(empty.S.TOTAL_MS, 0.0f);
+    EXPECT_EQ(empty.d->Pic2.Point(100, 100), kBlack);
+    empty.controls.check1 = 1;
+    empty.controls.slider1 = 10;
+    empty.d->START_RUN();
+    EXPECT_EQ(empty.d->Pic2.Point(100, 100), kBlack);
 }
 
 }  // namespace
