@@ -79,8 +79,8 @@ std::string unsearchable(const fs::path& folder) {
     for (;;) {
         std::error_code ec;
         static_cast<void>(fs::status(dir, ec));
-        if (ec != std::errc::permission_denied || !dir.has_relative_path() || !dir.has_parent_path())
-            return dir.string();
+        const bool top = !dir.has_relative_path() || !dir.has_parent_path();
+        if (ec != std::errc::permission_denied || top) return dir.string();
         dir = dir.parent_path();
     }
 }

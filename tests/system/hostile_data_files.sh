@@ -112,7 +112,7 @@ if [[ $locked == "$work"/* ]]; then
   check "a data folder inside one that cannot be searched" "нет доступа к папке $locked: "
   chmod -R u+rwx "$locked"; rm -rf "$locked"
 else
-  echo "skip a data folder inside one that cannot be searched: $own_data lies outside the test's folder"
+  echo "skip a data folder inside one that cannot be searched: $own_data is outside $work"
 fi
 as_user=()
 
