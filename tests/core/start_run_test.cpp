@@ -2,37 +2,24 @@
 
 #include <pthread.h>
 
-#include <fstream>
 #include <functional>
 #include <map>
 #include <random>
 #include <sstream>
 
-#include "core/diffraction.h"
-#include "core/rad_table.h"
-#include "tests/fake_controls.h"
+#include "tests/scene_fixture.h"
 
 namespace diffraction {
 namespace {
 
-struct StartRun : ::testing::Test {
-    FakeControls controls;
-    std::unique_ptr<Diffraction> d = std::make_unique<Diffraction>(controls);
-    State& S = d->S;
-
+struct StartRun : ::testing::Test, SceneFixture {
     void SetUp() override {
         controls.slider1 = 10;  // 21 x 21 samples keep white-light runs quick
         d->SETUP_SCENE();
     }
-    void loadTable() {
-        std::ifstream in(DIFFRACTION_SOURCE_DIR "/data/RAD635.DAT");
-        readRadTable(in, S, "RAD635.DAT");
-    }
     void oneSourceAtTheCentre() {
-        S.IST.clear();
-        S.KIST = 1;
-        S.IST(1, 1) = 100;
-        S.IST(1, 2) = 100;
+        clearSources();
+        addSource(100, 100);
     }
 };
 
@@ -199,15 +186,14 @@ TEST_F(StartRun, RunsRequestedAtEveryEventPointNestOnlyToTheBound) {
     RecordProperty("stack_bytes_per_level", static_cast<int>(perLevel));
 
     // The last run's picture is what one undisturbed run paints.
-    FakeControls freshControls;
-    freshControls.slider1 = 10;
-    freshControls.check1 = 1;
-    Diffraction fresh(freshControls);
-    fresh.SETUP_SCENE();
+    SceneFixture fresh;
+    fresh.controls.slider1 = 10;
+    fresh.controls.check1 = 1;
+    fresh.d->SETUP_SCENE();
     fresh.S.IST = S.IST;
     fresh.S.KIST = S.KIST;
-    fresh.START_RUN();
-    EXPECT_EQ(d->Pic2.pixels(), fresh.Pic2.pixels());
+    fresh.d->START_RUN();
+    EXPECT_EQ(d->Pic2.pixels(), fresh.d->Pic2.pixels());
 }
 
 TEST_F(StartRun, StopDuringTheLastStepReachesTheColourPainter) {
@@ -228,15 +214,14 @@ TEST_F(StartRun, StopDuringTheLastStepReachesTheColourPainter) {
 }
 
 TEST_F(StartRun, WithoutSourcesEverythingIsBlack) {
-    FakeControls fresh;
-    auto empty = std::make_unique<Diffraction>(fresh);
-    empty->START_RUN();  // before setup: no sources, zero mean
-    EXPECT_EQ(empty->S.TOTAL_MS, 0.0f);
-    EXPECT_EQ(empty->Pic2.Point(100, 100), kBlack);
-    fresh.check1 = 1;
-    fresh.slider1 = 10;
-    empty->START_RUN();
-    EXPECT_EQ(empty->Pic2.Point(100, 100), kBlack);
+    SceneFixture empty;
+    empty.d->START_RUN();  // before setup: no sources, zero mean
+    EXPECT_EQ(empty.S.TOTAL_MS, 0.0f);
+    EXPECT_EQ(empty.d->Pic2.Point(100, 100), kBlack);
+    empty.controls.check1 = 1;
+    empty.controls.slider1 = 10;
+    empty.d->START_RUN();
+    EXPECT_EQ(empty.d->Pic2.Point(100, 100), kBlack);
 }
 
 }  // namespace
