@@ -45,6 +45,10 @@ void Diffraction::accumulateColours() {
 }
 
 void Diffraction::START_RUN() {
+    struct Depth {
+        int& depth;
+        ~Depth() { --depth; }
+    } depth{++runDepth_};
     if (C.Check1() == 1) {
         S.Y_RAD = static_cast<float>(2.0 / 10000);
         S.COL.clear();
@@ -58,7 +62,7 @@ void Diffraction::START_RUN() {
             C.setText1(frequencyText(S.F));
             whiteLightStep(ahead);
             C.setProgressBar1Value(S.F - 450 + 1);
-            C.DoEvents();
+            if (runDepth_ < kMaxRunDepth) C.DoEvents();
         }
         Pic2.Cls();
         PlaneFrame(Pic2, S.XC);
