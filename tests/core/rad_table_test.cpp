@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -92,9 +93,10 @@ TEST(RadTable, BrokenTextsNameTheProblem) {
 
 struct LoadRad : ::testing::Test {
     std::filesystem::path old = std::filesystem::current_path();
+    // The process id keeps two suites that run at once on one machine out of each other's way.
     std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                ("load_rad_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                 "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                                ("load_rad_" + std::to_string(::getpid()) + "_" +
+                                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
     FakeControls controls;
     std::unique_ptr<Diffraction> d = std::make_unique<Diffraction>(controls);
 
