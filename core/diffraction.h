@@ -48,11 +48,21 @@ public:
     // Null in the program.
     const field::KernelSeam* seam = nullptr;
 
+    // Runs nested inside the event points of white-light runs, at most this many on the stack.
+    // The deepest one computes without processing events; what waits runs at a shallower event
+    // point or in the main loop. Measured per level through the window's event dispatch: 2.0 KB
+    // (3.2 KB under AddressSanitizer); 64 levels take 130 KB (210 KB), and the window's nesting
+    // tests pass on a stack of 384 KB under AddressSanitizer: safe on a 1 MB thread stack, with
+    // room for a message box's event loop at the deepest level. Up to 64 levels nothing changes.
+    static constexpr int kMaxRunDepth = 64;
+    int runDepth() const { return runDepth_; }  // START_RUN calls on the stack now
+
 private:
     // What both field computations do before and after their loops, with the same checks.
     void readFieldSettings();  // L, T, HS and L2 from the controls; TOTAL_MS = 0
     void finishField();        // TOTAL_MS from the sum to the mean; STP = 0
     Controls& C;
+    int runDepth_ = 0;  // START_RUN calls on the stack
     // Unseeded on purpose: every start places the same sources.
     std::mt19937 random_;
     float uniform();  // in [0, 1): 24 random bits times 2^-24

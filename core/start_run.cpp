@@ -50,6 +50,10 @@ void Diffraction::accumulateColours() {
 }
 
 void Diffraction::START_RUN() {
+    struct Depth {
+        int& depth;
+        ~Depth() { --depth; }
+    } depth{++runDepth_};
     if (C.Check1() == 1) {
         S.Y_RAD = static_cast<float>(2.0 / 10000);
         S.COL.clear();
@@ -63,7 +67,7 @@ void Diffraction::START_RUN() {
             CALC_FIELD();
             accumulateColours();
             C.setProgressBar1Value(S.F - 450 + 1);
-            C.DoEvents();
+            if (runDepth_ < kMaxRunDepth) C.DoEvents();
         }
         Pic2.Cls();
         PlaneFrame(Pic2, S.XC);

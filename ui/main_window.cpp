@@ -1,5 +1,7 @@
 #include "ui/main_window.h"
 
+#include <limits>
+
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -76,6 +78,9 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
     place(frame1, 150, 1080, 2295, 3030);
 
     text1_ = make<QLineEdit>(frame1, "Text1");
+    // The reader of the frequency takes a text of any length; a line edit cuts at 32,767
+    // characters unless told otherwise, and 100,000 blanks before "90" would then read as 0.
+    text1_->setMaxLength(std::numeric_limits<int>::max());
     text1_->setText(QStringLiteral("100"));
     place(text1_, 330, 525, 840, 285);
     auto* label1 = label(frame1, "Label1", QStringLiteral("Частота излучения"));

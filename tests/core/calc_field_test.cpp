@@ -1,31 +1,32 @@
 #include <gtest/gtest.h>
 
-#include "core/diffraction.h"
-#include "tests/fake_controls.h"
+#include "core/field_fast.h"
+#include "tests/core/vector_path.h"
+#include "tests/scene_fixture.h"
 
 namespace diffraction {
 namespace {
 
 // The field computation over small hand-made scenes; both paths must pass.
-struct CalcField : ::testing::TestWithParam<FieldPath> {
-    FakeControls controls;
-    std::unique_ptr<Diffraction> d = std::make_unique<Diffraction>(controls);
-    State& S = d->S;
-
+struct CalcField : ::testing::TestWithParam<FieldPath>, SceneFixture {
     void SetUp() override { d->fieldPath = GetParam(); }
-    void gridOnly() {
-        for (int x = 1; x <= 200; ++x)
-            for (int y = 1; y <= 200; ++y) {
-                S.SCR(x, y, 1) = x;
-                S.SCR(x, y, 3) = y;
-            }
-    }
-    void addSource(float x, float y) {
-        ++S.KIST;
-        S.IST(S.KIST, 1) = x;
-        S.IST(S.KIST, 2) = y;
-    }
 };
+
+// Reference runs the plain loops and leaves the fast computation's counts alone; Portable runs
+// the portable blocks, and Auto the vector blocks wherever the processor lists avx2 and fma.
+TEST_P(CalcField, RunsThePathItNames) {
+    field::FieldStats untouched;
+    untouched.threads = -1;
+    field::setLastFieldStats(untouched);
+    d->CALC_FIELD();
+    const field::FieldStats& stats = field::lastFieldStats();
+    if (GetParam() == FieldPath::Reference) {
+        EXPECT_EQ(stats.threads, -1) << "the fast computation ran";
+        return;
+    }
+    EXPECT_GT(stats.threads, 0) << "the fast computation did not run";
+    EXPECT_EQ(stats.avx2, GetParam() == FieldPath::Auto && vectorPathExpected());
+}
 
 TEST_P(CalcField, DefaultsGiveUnitWaveNumberAndHeight250) {
     d->CALC_FIELD();

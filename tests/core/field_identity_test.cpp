@@ -1,18 +1,17 @@
 #include <gtest/gtest.h>
+#include <omp.h>
 
 #include <bit>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <limits>
 #include <string>
 #include <tuple>
 #include <vector>
 
-#include "core/diffraction.h"
 #include "core/field_fast.h"
-#include "core/rad_table.h"
-#include "tests/fake_controls.h"
+#include "tests/core/vector_path.h"
+#include "tests/scene_fixture.h"
 
 namespace diffraction {
 namespace {
@@ -21,11 +20,7 @@ enum class Sources { None, One, Two, Thirty };
 
 // One program on the setup's grid; Thirty keeps the setup's 30 sources, the others replace
 // them with sources at fixed points.
-struct Program {
-    FakeControls controls;
-    std::unique_ptr<Diffraction> d = std::make_unique<Diffraction>(controls);
-    State& S = d->S;
-
+struct Program : SceneFixture {
     Program(Sources sources, FieldPath path, int step, int height, const std::string& text) {
         d->SETUP_SCENE();
         d->fieldPath = path;
@@ -33,20 +28,10 @@ struct Program {
         controls.sliderL = height;
         controls.text1 = text;
         if (sources == Sources::Thirty) return;
-        S.IST.clear();
-        S.KIST = 0;
+        clearSources();
         const int count = sources == Sources::One ? 1 : sources == Sources::Two ? 2 : 0;
         const float at[][2] = {{100, 60}, {40, 180}};
         for (int n = 0; n < count; ++n) addSource(at[n][0], at[n][1]);
-    }
-    void addSource(float x, float y) {
-        ++S.KIST;
-        S.IST(S.KIST, 1) = x;
-        S.IST(S.KIST, 2) = y;
-    }
-    void loadTable() {
-        std::ifstream in(DIFFRACTION_SOURCE_DIR "/data/RAD635.DAT");
-        readRadTable(in, S, "RAD635.DAT");
     }
     // Older values in plane 2, all different, which the points left out must keep.
     void markIntensities() {
@@ -92,6 +77,15 @@ void expectSameState(const State& reference, const State& fast) {
 }
 
 const char* pathName(FieldPath path) { return path == FieldPath::Auto ? "Auto" : "Portable"; }
+
+// The fast computation ran since the counts were last cleared, on the blocks its path names:
+// Auto takes the vector blocks wherever the processor lists avx2 and fma.
+void expectPathRan(FieldPath path) {
+    const field::FieldStats& stats = field::lastFieldStats();
+    EXPECT_GT(stats.threads, 0) << "the fast computation did not run";
+    EXPECT_EQ(stats.avx2, path == FieldPath::Auto && vectorPathExpected())
+        << (stats.avx2 ? "the vector blocks ran" : "the vector blocks did not run");
+}
 const char* sourcesName(Sources s) {
     switch (s) {
         case Sources::None: return "NoSource";
@@ -113,8 +107,10 @@ TEST_P(MonochromeIdentity, SameBitsAsThePlainLoops) {
     reference.markIntensities();
     fast.markIntensities();
     reference.d->CALC_FIELD();
+    field::setLastFieldStats({});
     fast.d->CALC_FIELD();
     expectSameState(reference.S, fast.S);
+    expectPathRan(path);
     EXPECT_FALSE(field::lastFieldStats().replayed);
 }
 
@@ -148,9 +144,11 @@ TEST_P(WhiteLightIdentity, SameColourSumsAndPicture) {
     for (Program* p : {&reference, &fast}) {
         p->loadTable();
         p->controls.check1 = 1;
+        field::setLastFieldStats({});
         p->d->START_RUN();
     }
     expectSameState(reference.S, fast.S);
+    expectPathRan(path);
     EXPECT_TRUE(reference.d->Pic2.pixels() == fast.d->Pic2.pixels());
 }
 
@@ -184,8 +182,7 @@ const Failure kFailures[] = {
     // (column 0 holds the coordinates 0 from setup).
     {"PhaseOverflowPartWayDownAColumn",
      [](Program& p) {
-         p.S.IST.clear();
-         p.S.KIST = 0;
+         p.clearSources();
          p.addSource(0, 0);
          p.controls.sliderL = 200;
          p.controls.text1 = "1.5e308";
@@ -230,10 +227,100 @@ INSTANTIATE_TEST_SUITE_P(Cases, FailureIdentity,
                                     pathName(std::get<1>(info.param));
                          });
 
-// The kernel and the recomputation near float midpoints, on processors with AVX2.
+// The same bits whatever the number of threads. The team is cut to the number of chunks, which
+// at 16 threads is over a hundred at step 1, 14 at step 7, 7 at step 10 and 1 at step 50: fewer
+// chunks than threads, and chunks that do not share out evenly, are both met.
+struct ThreadScene {
+    const char* name;
+    Sources sources;
+    int step;
+    const char* text;
+    bool fewerChunksThanSixteen;
+    void (*prepare)(Program&);
+};
+
+const ThreadScene kThreadScenes[] = {
+    {"ThirtySources_Step1", Sources::Thirty, 1, "148", false, nullptr},
+    {"ThirtySources_Step7", Sources::Thirty, 7, "100", true, nullptr},
+    {"ThirtySources_Step10", Sources::Thirty, 10, "90", true, nullptr},
+    {"TwoSources_Step50", Sources::Two, 50, "148", true, nullptr},
+    // Phases overflow part way through (see the failures above): some chunks fail, the plain
+    // loops are replayed.
+    {"PhaseOverflowPartWay", Sources::One, 1, "1.5e308", false,
+     [](Program& p) {
+         p.clearSources();
+         p.addSource(0, 0);
+         p.controls.sliderL = 200;
+     }},
+};
+
+void PrintTo(const ThreadScene& scene, std::ostream* os) { *os << scene.name; }
+
+// Sets the number of threads a parallel region of this thread starts, until it ends.
+class ThreadCount {
+public:
+    explicit ThreadCount(int threads) { omp_set_num_threads(threads); }
+    ~ThreadCount() { omp_set_num_threads(saved_); }
+    ThreadCount(const ThreadCount&) = delete;
+    ThreadCount& operator=(const ThreadCount&) = delete;
+
+private:
+    int saved_ = omp_get_max_threads();
+};
+
+struct ThreadIdentity : ::testing::TestWithParam<std::tuple<ThreadScene, int, FieldPath>> {};
+
+TEST_P(ThreadIdentity, SameBitsAtEveryThreadCount) {
+    const auto& [scene, threads, path] = GetParam();
+    Program reference(scene.sources, FieldPath::Reference, scene.step, 50, scene.text);
+    Program fast(scene.sources, path, scene.step, 50, scene.text);
+    std::string messages[2];
+    int i = 0;
+    for (Program* p : {&reference, &fast}) {
+        p->markIntensities();
+        if (scene.prepare) scene.prepare(*p);
+        field::setLastFieldStats({});
+        const ThreadCount count(threads);
+        try {
+            p->d->CALC_FIELD();
+        } catch (const Error& e) {
+            messages[i] = e.what();
+        }
+        ++i;
+    }
+    EXPECT_EQ(messages[0], messages[1]);
+    EXPECT_EQ(messages[1].empty(), scene.prepare == nullptr) << messages[1];
+    expectSameState(reference.S, fast.S);
+    expectPathRan(path);
+    const int team = field::lastFieldStats().threads;
+    EXPECT_LE(team, threads);
+    if (threads == 16 && scene.fewerChunksThanSixteen) {
+        EXPECT_LT(team, 16) << "the scene was meant to have fewer chunks than threads";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Counts, ThreadIdentity,
+    ::testing::Combine(::testing::ValuesIn(kThreadScenes), ::testing::Values(1, 2, 3, 7, 16),
+                       ::testing::Values(FieldPath::Auto, FieldPath::Portable)),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).name) + "_Threads" +
+               std::to_string(std::get<1>(info.param)) + "_" + pathName(std::get<2>(info.param));
+    });
+
+// The program's processor check says what /proc/cpuinfo says: no vector path lost where the
+// processor has it, and no vector instruction where it has not.
+TEST(ProcessorCheck, AgreesWithTheProcessorsFlags) {
+    EXPECT_EQ(field::avx2Supported(), vectorPathExpected());
+}
+
+// The kernel and the recomputation near float midpoints, on x86-64 processors with AVX2 and
+// FMA; they must run wherever /proc/cpuinfo lists both.
 struct Kernel : ::testing::Test {
     void SetUp() override {
-        if (!field::avx2Supported()) GTEST_SKIP() << "no AVX2 and FMA here";
+        if (!vectorPathExpected()) GTEST_SKIP() << "no AVX2 and FMA here";
+        ASSERT_TRUE(field::avx2Supported())
+            << "/proc/cpuinfo lists avx2 and fma, and the processor check says no";
     }
 };
 
@@ -271,8 +358,10 @@ TEST_F(Kernel, PerturbationWithinTheMarginChangesNoBit) {
             Program fast(Sources::Thirty, FieldPath::Auto, 1, 50, text);
             fast.d->seam = &seam;
             reference.d->CALC_FIELD();
+            field::setLastFieldStats({});
             fast.d->CALC_FIELD();
             expectSameState(reference.S, fast.S);
+            expectPathRan(FieldPath::Auto);
             EXPECT_GT(field::lastFieldStats().recomputed, 0);
         }
     }

@@ -3,17 +3,12 @@
 #include <set>
 
 #include "core/checked.h"
-#include "core/diffraction.h"
-#include "tests/fake_controls.h"
+#include "tests/scene_fixture.h"
 
 namespace diffraction {
 namespace {
 
-struct SetupScene : ::testing::Test {
-    FakeControls controls;
-    std::unique_ptr<Diffraction> d = std::make_unique<Diffraction>(controls);
-    State& S = d->S;
-};
+struct SetupScene : ::testing::Test, SceneFixture {};
 
 TEST_F(SetupScene, PlacesAtMostThirtySourcesInOrderWithoutDuplicates) {
     d->SETUP_SCENE();
@@ -58,13 +53,12 @@ TEST_F(SetupScene, FillsTheGridsAndDisablesItself) {
 
 TEST_F(SetupScene, SameSourcesOnEveryStart) {
     d->SETUP_SCENE();
-    FakeControls other;
-    auto again = std::make_unique<Diffraction>(other);
-    again->SETUP_SCENE();
-    ASSERT_EQ(again->S.KIST, S.KIST);
+    SceneFixture again;
+    again.d->SETUP_SCENE();
+    ASSERT_EQ(again.S.KIST, S.KIST);
     for (int n = 1; n <= S.KIST; ++n) {
-        EXPECT_EQ(again->S.IST(n, 1), S.IST(n, 1));
-        EXPECT_EQ(again->S.IST(n, 2), S.IST(n, 2));
+        EXPECT_EQ(again.S.IST(n, 1), S.IST(n, 1));
+        EXPECT_EQ(again.S.IST(n, 2), S.IST(n, 2));
     }
 }
 

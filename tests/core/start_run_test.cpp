@@ -1,35 +1,25 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
+#include <pthread.h>
+
+#include <functional>
 #include <map>
 #include <random>
 #include <sstream>
 
-#include "core/diffraction.h"
-#include "core/rad_table.h"
-#include "tests/fake_controls.h"
+#include "tests/scene_fixture.h"
 
 namespace diffraction {
 namespace {
 
-struct StartRun : ::testing::Test {
-    FakeControls controls;
-    std::unique_ptr<Diffraction> d = std::make_unique<Diffraction>(controls);
-    State& S = d->S;
-
+struct StartRun : ::testing::Test, SceneFixture {
     void SetUp() override {
         controls.slider1 = 10;  // 21 x 21 samples keep white-light runs quick
         d->SETUP_SCENE();
     }
-    void loadTable() {
-        std::ifstream in(DIFFRACTION_SOURCE_DIR "/data/RAD635.DAT");
-        readRadTable(in, S, "RAD635.DAT");
-    }
     void oneSourceAtTheCentre() {
-        S.IST.clear();
-        S.KIST = 1;
-        S.IST(1, 1) = 100;
-        S.IST(1, 2) = 100;
+        clearSources();
+        addSource(100, 100);
     }
 };
 
@@ -146,6 +136,66 @@ TEST_F(StartRun, NestedWhiteLightRunEndsTheOuterOne) {
     EXPECT_GE(colourPaints, 2);
 }
 
+// Runs `body` on a thread with a stack of `bytes`, as small as a thread's stack may be.
+void onStackOf(std::size_t bytes, const std::function<void()>& body) {
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, bytes);
+    pthread_t thread;
+    auto run = [](void* f) -> void* {
+        (*static_cast<const std::function<void()>*>(f))();
+        return nullptr;
+    };
+    auto* argument = const_cast<std::function<void()>*>(&body);
+    ASSERT_EQ(pthread_create(&thread, &attributes, run, argument), 0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attributes);
+}
+
+// Every event point asks for a run, tens of thousands of times: each request starts a run nested
+// inside the one processing events, down to the bound, where the run computes without processing
+// events and the requests wait for a shallower event point. On a 1 MB stack.
+TEST_F(StartRun, RunsRequestedAtEveryEventPointNestOnlyToTheBound) {
+    controls.check1 = 1;
+    oneSourceAtTheCentre();
+    constexpr int kRequests = 20000;
+    int requests = kRequests, deepest = 0;
+    std::uintptr_t stackAtDepth[Diffraction::kMaxRunDepth] = {};
+    controls.onDoEvents = [&] {
+        const int depth = d->runDepth();
+        volatile char probe = 0;
+        if (depth < Diffraction::kMaxRunDepth)
+            stackAtDepth[depth] = reinterpret_cast<std::uintptr_t>(&probe);
+        deepest = std::max(deepest, depth);
+        EXPECT_LT(depth, Diffraction::kMaxRunDepth);  // the deepest run processes no events
+        if (requests > 0) {
+            --requests;
+            d->START_RUN();
+        }
+    };
+    onStackOf(1 << 20, [&] {
+        while (requests > 0) {
+            d->START_RUN();
+            ASSERT_EQ(d->runDepth(), 0);
+        }
+    });
+    EXPECT_EQ(requests, 0);
+    EXPECT_EQ(deepest, Diffraction::kMaxRunDepth - 1);
+    const std::uintptr_t perLevel =
+        (stackAtDepth[1] - stackAtDepth[Diffraction::kMaxRunDepth - 1]) / (Diffraction::kMaxRunDepth - 2);
+    RecordProperty("stack_bytes_per_level", static_cast<int>(perLevel));
+
+    // The last run's picture is what one undisturbed run paints.
+    SceneFixture fresh;
+    fresh.controls.slider1 = 10;
+    fresh.controls.check1 = 1;
+    fresh.d->SETUP_SCENE();
+    fresh.S.IST = S.IST;
+    fresh.S.KIST = S.KIST;
+    fresh.d->START_RUN();
+    EXPECT_EQ(d->Pic2.pixels(), fresh.d->Pic2.pixels());
+}
+
 TEST_F(StartRun, StopDuringTheLastStepReachesTheColourPainter) {
     controls.check1 = 1;
     loadTable();
@@ -164,15 +214,14 @@ TEST_F(StartRun, StopDuringTheLastStepReachesTheColourPainter) {
 }
 
 TEST_F(StartRun, WithoutSourcesEverythingIsBlack) {
-    FakeControls fresh;
-    auto empty = std::make_unique<Diffraction>(fresh);
-    empty->START_RUN();  // before setup: no sources, zero mean
-    EXPECT_EQ(empty->S.TOTAL_MS, 0.0f);
-    EXPECT_EQ(empty->Pic2.Point(100, 100), kBlack);
-    fresh.check1 = 1;
-    fresh.slider1 = 10;
-    empty->START_RUN();
-    EXPECT_EQ(empty->Pic2.Point(100, 100), kBlack);
+    SceneFixture empty;
+    empty.d->START_RUN();  // before setup: no sources, zero mean
+    EXPECT_EQ(empty.S.TOTAL_MS, 0.0f);
+    EXPECT_EQ(empty.d->Pic2.Point(100, 100), kBlack);
+    empty.controls.check1 = 1;
+    empty.controls.slider1 = 10;
+    empty.d->START_RUN();
+    EXPECT_EQ(empty.d->Pic2.Point(100, 100), kBlack);
 }
 
 }  // namespace

@@ -69,6 +69,30 @@ Reading readPlainly(std::string_view s) {
     return r;
 }
 
+// A message goes to a dialog and a terminal as UTF-8: it must be valid UTF-8 without control
+// characters, whatever bytes the file held.
+bool showable(std::string_view m) {
+    for (std::size_t i = 0; i < m.size();) {
+        const auto c = static_cast<unsigned char>(m[i]);
+        if (c < 0x20 || c == 0x7F) return false;
+        const std::size_t n = c < 0x80 ? 1 : c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3
+                                                                  : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+        if (n == 0 || i + n > m.size()) return false;
+        char32_t cp = n == 1 ? c : c & (0x7F >> n);
+        for (std::size_t k = 1; k < n; ++k) {
+            const auto t = static_cast<unsigned char>(m[i + k]);
+            if ((t & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (t & 0x3F);
+        }
+        const char32_t lowest[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (cp < lowest[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF) ||
+            (cp >= 0x80 && cp < 0xA0))
+            return false;
+        i += n;
+    }
+    return true;
+}
+
 [[noreturn]] void finding(const std::string& what) {
     std::fprintf(stderr, "fuzz_rad_table: %s\n", what.c_str());
     std::abort();
@@ -90,11 +114,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const diffraction::Error& e) {
         const std::string message = e.what();
         if (want.ok) finding("raised on a valid table: " + message);
-        const std::string record = "record " + std::to_string(want.record) + " of 635";
-        const std::string field = "field " + std::to_string(want.field);
-        if (message.find("RAD635.DAT") == std::string::npos ||
-            message.find(record) == std::string::npos || message.find(field) == std::string::npos)
-            finding("expected an error at " + record + ", " + field + "; got: " + message);
+        // "RAD635.DAT, запись 7 из 635, поле 2 «x»: не целое число", or ": …" after the field.
+        const std::string where = "RAD635.DAT, запись " + std::to_string(want.record) +
+                                  " из 635, поле " + std::to_string(want.field);
+        const char after = message.size() > where.size() ? message[where.size()] : '\0';
+        if (message.compare(0, where.size(), where) != 0 || (after != ' ' && after != ':'))
+            finding("expected an error at " + where + "; got: " + message);
+        if (!showable(message)) finding("a message that is not clean UTF-8: " + message);
         return 0;
     }
     if (!want.ok) {

@@ -1,18 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "core/diffraction.h"
 #include "render/painters.h"
-#include "tests/fake_controls.h"
+#include "tests/scene_fixture.h"
 
 namespace diffraction {
 namespace {
 
 // A scene whose intensities are set by hand, so each pixel's level is known.
-struct Painters : ::testing::Test {
-    FakeControls controls;
-    std::unique_ptr<Diffraction> d = std::make_unique<Diffraction>(controls);
-    State& S = d->S;
-
+struct Painters : ::testing::Test, SceneFixture {
     void SetUp() override {
         S.XC = 30;
         S.HS = 1;
@@ -49,11 +44,9 @@ TEST_F(Painters, BrightnessZeroIsBlack) {
 
 TEST_F(Painters, OneSourceAtStepOnePaintsDarkRed) {
     S.SCR.clear();
-    S.KIST = 1;
-    S.IST(1, 1) = 100;
-    S.IST(1, 2) = 100;
-    for (int x = 1; x <= 200; ++x)
-        for (int y = 1; y <= 200; ++y) S.SCR(x, y, 1) = x, S.SCR(x, y, 3) = y;
+    clearSources();
+    addSource(100, 100);
+    gridOnly();
     d->CALC_FIELD();
     d->PAINT_MURV();
     EXPECT_NEAR(S.MS, 126.73, 0.01);

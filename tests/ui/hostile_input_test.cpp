@@ -89,27 +89,31 @@ class HostileInputTest : public QObject {
 private slots:
     void frequencyText_data() {
         QTest::addColumn<QString>("text");
-        QTest::addColumn<bool>("computes");  // else: one message, and the old picture stays
-        QTest::newRow("empty") << "" << true;
-        QTest::newRow("letters") << "частота" << true;
-        QTest::newRow("1e400 is too large") << "1e400" << false;
-        QTest::newRow("1e308 overflows the phase") << "1e308" << false;
-        QTest::newRow("-1e308 overflows the phase") << "-1e308" << false;
-        QTest::newRow("1e-400 reads as 0") << "1e-400" << true;
-        QTest::newRow("NaN") << "NaN" << true;
-        QTest::newRow("nan") << "nan" << true;
-        QTest::newRow("inf") << "inf" << true;
-        QTest::newRow("-Infinity") << "-Infinity" << true;
-        QTest::newRow("1 MB of digits") << QString(1 << 20, QLatin1Char('7')) << false;
-        QTest::newRow("100000 blanks, then 90") << QString(100000, QLatin1Char(' ')) + "90" << true;
-        QTest::newRow("digits among 100000 blanks") << QStringLiteral(" 1").repeated(50000) << false;
-        QTest::newRow("Arabic-Indic digits") << "١٤٨" << true;
-        QTest::newRow("fullwidth digits") << "１４８" << true;
-        QTest::newRow("a digit, then a letter") << "9Ж" << true;
+        QTest::addColumn<QString>("readsAs");  // empty: one message, and the old picture stays
+        QTest::newRow("empty") << "" << "0";
+        QTest::newRow("letters") << "частота" << "0";
+        QTest::newRow("1e400 is too large") << "1e400" << "";
+        QTest::newRow("1e308 overflows the phase") << "1e308" << "";
+        QTest::newRow("-1e308 overflows the phase") << "-1e308" << "";
+        QTest::newRow("1e-400 reads as 0") << "1e-400" << "0";
+        QTest::newRow("NaN") << "NaN" << "0";
+        QTest::newRow("nan") << "nan" << "0";
+        QTest::newRow("inf") << "inf" << "0";
+        QTest::newRow("-Infinity") << "-Infinity" << "0";
+        QTest::newRow("1 MB of digits") << QString(1 << 20, QLatin1Char('7')) << "";
+        QTest::newRow("100000 blanks, then 90") << QString(100000, QLatin1Char(' ')) + "90" << "90";
+        QTest::newRow("40000 zeros, then 90") << QString(40000, QLatin1Char('0')) + "90" << "90";
+        QTest::newRow("digits among 100000 blanks") << QStringLiteral(" 1").repeated(50000) << "";
+        QTest::newRow("Arabic-Indic digits") << "١٤٨" << "0";
+        QTest::newRow("fullwidth digits") << "１４８" << "0";
+        QTest::newRow("a digit, then a letter") << "9Ж" << "9";
+        QTest::newRow("blanks and tabs among the digits") << " 1\t2 .\n5x" << "12.5";
+        QTest::newRow("a sign and an exponent") << "-1.5e1" << "-15";
     }
     void frequencyText() {
         QFETCH(QString, text);
-        QFETCH(bool, computes);
+        QFETCH(QString, readsAs);
+        const bool computes = !readsAs.isEmpty();
         ErrorRecorder errors;
         auto w = openWindow();
         QVERIFY(w);
@@ -117,12 +121,18 @@ private slots:
         click(w.get(), "Command6");
         const QImage before = shown(w.get(), "Pic2");
 
-        child<QLineEdit>(w.get(), "Text1")->setText(text);
+        auto* text1 = child<QLineEdit>(w.get(), "Text1");
+        text1->setText(text);
+        QCOMPARE(text1->text().size(), text.size());  // the field keeps a text of any length
         click(w.get(), "Command6");
         if (computes) {
             QCOMPARE(errors.messages, QStringList());
-            QVERIFY(w->core().S.TOTAL_MS > 0);
             QCOMPARE(unfinished(w.get()), QString());
+            // The picture of the number typed plainly.
+            const Surface hostile = w->core().Pic2;
+            text1->setText(readsAs);
+            click(w.get(), "Command6");
+            QCOMPARE(differences(hostile, w->core().Pic2), QString());
         } else {
             QCOMPARE(errors.messages.size(), 1);
             QVERIFY(errors.messages[0].size() < 300);  // the text is quoted, not copied whole
@@ -130,7 +140,7 @@ private slots:
         }
 
         // The window still works.
-        child<QLineEdit>(w.get(), "Text1")->setText(QStringLiteral("100"));
+        text1->setText(QStringLiteral("100"));
         click(w.get(), "Command6");
         QCOMPARE(errors.messages.size(), computes ? 0 : 1);
         QCOMPARE(shown(w.get(), "Pic2"), before);

@@ -83,10 +83,13 @@ private slots:
         QTest::addColumn<QByteArray>("content");  // empty: no file
         QTest::addColumn<bool>("folder");
         QTest::addColumn<QString>("message");
-        QTest::newRow("missing") << QByteArray() << false << "RAD635.DAT was not found";
-        QTest::newRow("not numbers") << QByteArray("red green blue\n") << false << "is not a whole number";
-        QTest::newRow("cut short") << QByteArray("1 2 3\n4 5 6\n") << false << "ends at record 3 of 635";
-        QTest::newRow("a folder") << QByteArray() << true << "is a folder";
+        QTest::newRow("missing") << QByteArray() << false << "файл данных RAD635.DAT не найден";
+        QTest::newRow("not numbers") << QByteArray("red green blue\n") << false
+                                     << "поле 1 «red»: не целое число";
+        QTest::newRow("cut short") << QByteArray("1 2 3\n4 5 6\n") << false
+                                   << "запись 3 из 635, поле 1: нет числа, файл кончился";
+        QTest::newRow("a folder") << QByteArray() << true
+                                  << "RAD635.DAT — папка, а не обычный файл";
     }
     void badDataFileEndsWithStatus1() {
         QFETCH(QByteArray, content);

@@ -1,5 +1,6 @@
 // White-light runs and what happens during their event processing: a stop, a nested run, a close.
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -50,6 +51,35 @@ Reference referenceRun(int step) {
     r.screen.onRefresh = r.buffer.onRefresh = nullptr;  // the copies must not call the window
     return r;
 }
+
+// Alternating Up and Down presses on a slider, as a key held down sends them: each press is
+// posted while the one before it is delivered, so it arrives during the run that one started.
+// Records how many runs are on the stack at each press, and where the stack stands.
+struct HeldKey : QObject {
+    MainWindow* window;
+    QWidget* slider;
+    int presses = 0, toSend, deepest = 0;
+    std::vector<std::uintptr_t> stackAtDepth;
+    HeldKey(MainWindow* w, QWidget* s, int count) : window(w), slider(s), toSend(count) {
+        slider->installEventFilter(this);
+    }
+    void press() {
+        if (toSend == 0) return;
+        const auto arrow = toSend-- % 2 ? Qt::Key_Down : Qt::Key_Up;
+        QCoreApplication::postEvent(slider, new QKeyEvent(QEvent::KeyPress, arrow, Qt::NoModifier));
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        ++presses;
+        const int depth = window->core().runDepth();
+        deepest = std::max(deepest, depth);
+        volatile char probe = 0;
+        if (std::size_t(depth) >= stackAtDepth.size()) stackAtDepth.resize(depth + 1);
+        stackAtDepth[depth] = reinterpret_cast<std::uintptr_t>(&probe);
+        press();
+        return false;
+    }
+};
 
 }  // namespace
 
@@ -137,6 +167,93 @@ private slots:
         // The outer run painted last, from the sums the nested run left: the nested run's picture.
         QCOMPARE(differences(shown(w.get(), "Pic2"), w->core().Pic2), QString());
         QCOMPARE(differences(w->core().Pic2, reference.screen), QString());
+    }
+
+    // An arrow key held down on the height slider, or a long drag on a slow machine: every
+    // change that arrives while a white-light run processes events starts a run nested inside
+    // it, down to the bound; there the run computes without processing events, and the change
+    // waiting meanwhile starts the next chain of runs from a shallower event point.
+    void heldHeightKey() {
+        constexpr int step = 10, changes = 10000;
+        ErrorRecorder errors;
+        auto w = whiteLightWindow(step);
+        QVERIFY(w);
+        auto* height = child<QSlider>(w.get(), "SliderL");
+        const int startHeight = height->value();
+        int heightChanges = 0;
+        connect(height, &QSlider::valueChanged, this, [&] { ++heightChanges; });
+        HeldKey key(w.get(), height, changes);
+
+        key.press();
+        click(w.get(), "Command6");
+        // Until the presses stop coming: each pass of the main loop starts the next chain.
+        for (int idle = 0; key.presses < changes && idle < 100;) {
+            const int before = key.presses;
+            QCoreApplication::processEvents();
+            idle = key.presses == before ? idle + 1 : 0;
+        }
+        QCoreApplication::processEvents();
+        QCOMPARE(key.presses, changes);
+        QCOMPARE(heightChanges, changes);
+        QCOMPARE(height->value(), startHeight);
+        QCOMPARE(key.deepest, diffraction::Diffraction::kMaxRunDepth - 1);
+        QCOMPARE(w->core().runDepth(), 0);
+        QCOMPARE(errors.messages, QStringList());
+        const std::uintptr_t perLevel =
+            (key.stackAtDepth[1] - key.stackAtDepth[key.deepest]) / (key.deepest - 1);
+        qInfo("stack per nested run: %zu bytes", static_cast<std::size_t>(perLevel));
+
+        // What stays shown is what a fresh window paints with the same settings.
+        auto fresh = whiteLightWindow(step);
+        QVERIFY(fresh);
+        click(fresh.get(), "Command6");
+        QCOMPARE(differences(shown(w.get(), "Pic2"), w->core().Pic2), QString());
+        QCOMPARE(differences(w->core().Pic2, fresh->core().Pic2), QString());
+
+        // The slider still answers, and both windows paint the new height alike.
+        const Surface before = fresh->core().Pic2;
+        for (auto* window : {w.get(), fresh.get()})
+            child<QSlider>(window, "SliderL")->setValue(startHeight + 7);
+        QCOMPARE(differences(shown(w.get(), "Pic2"), w->core().Pic2), QString());
+        QCOMPARE(differences(w->core().Pic2, fresh->core().Pic2), QString());
+        QVERIFY(differences(w->core().Pic2, before) != QString());
+    }
+
+    // A monochrome run pressed during a white-light run's event processing, with a frequency too
+    // large to read: one message, and the white-light run goes on to its end undisturbed.
+    void errorInNestedRun() {
+        constexpr int step = 5;
+        const Reference reference = referenceRun(step);
+        ErrorRecorder errors;
+        auto w = whiteLightWindow(step);
+        QVERIFY(w);
+        int depthAtError = -1;
+        duringStep(w.get(), progressOf(455), [&] {
+            child<QCheckBox>(w.get(), "Check1")->setChecked(false);
+            child<QLineEdit>(w.get(), "Text1")->setText(QStringLiteral("1e400"));
+            click(w.get(), "Command6");
+            depthAtError = w->core().runDepth();
+        });
+
+        click(w.get(), "Command6");
+        QCOMPARE(errors.messages.size(), 1);
+        QVERIFY2(errors.messages[0].contains(QStringLiteral("1e400")), qPrintable(errors.messages[0]));
+        QCOMPARE(depthAtError, 1);  // the failed run has left the stack
+        const auto& S = w->core().S;
+        QCOMPARE(S.F, 745.0f);
+        QCOMPARE(child<QProgressBar>(w.get(), "ProgressBar1")->value(), 291);
+        QCOMPARE(child<QLineEdit>(w.get(), "Text1")->text(), QStringLiteral("148"));
+        QCOMPARE(differences(shown(w.get(), "Pic2"), w->core().Pic2), QString());
+        QCOMPARE(differences(w->core().Pic2, reference.screen), QString());
+
+        // The program goes on: a monochrome run at 148, then white light again.
+        click(w.get(), "Command6");
+        QCOMPARE(S.T, 1.48);
+        child<QCheckBox>(w.get(), "Check1")->setChecked(true);
+        click(w.get(), "Command6");
+        QCOMPARE(differences(w->core().Pic2, reference.screen), QString());
+        QCOMPARE(errors.messages.size(), 1);
+        QCOMPARE(w->core().runDepth(), 0);
     }
 
     void closeDuringRunQuits_data() {
