@@ -36,9 +36,8 @@ struct Scene {
 void reportEvaluations(benchmark::State& state, const Scene& scene, double perRun) {
     state.counters["sources"] = scene.d->S.KIST;
     state.counters["evals"] = perRun;
-    state.counters["time_per_eval"] =
-        benchmark::Counter(perRun, benchmark::Counter::kIsIterationInvariantRate |
-                                       benchmark::Counter::kInvert);
+    state.counters["time_per_eval"] = benchmark::Counter(
+        perRun, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void calcField(benchmark::State& state, FieldPath path, int step) {
@@ -49,8 +48,7 @@ void calcField(benchmark::State& state, FieldPath path, int step) {
     }
     reportEvaluations(state, scene, scene.evaluations());
     if (path != FieldPath::Reference) {
-        state.counters["redone_steps"] =
-            static_cast<double>(field::lastFieldStats().recomputed);
+        state.counters["redone_steps"] = static_cast<double>(field::lastFieldStats().recomputed);
         state.counters["threads"] = field::lastFieldStats().threads;
         state.counters["libm_points"] = static_cast<double>(field::lastFieldStats().libm);
     }

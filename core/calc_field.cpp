@@ -41,8 +41,11 @@ FieldBuffers& fieldBuffers() {
 class PointWalk {
 public:
     PointWalk(std::size_t p, int side, int step, std::ptrdiff_t rowStride)
-        : side_(side), step_(step), rowStride_(rowStride),
-          ix_(static_cast<int>(p / side)), iy_(static_cast<int>(p % side)) {}
+        : side_(side),
+          step_(step),
+          rowStride_(rowStride),
+          ix_(static_cast<int>(p / side)),
+          iy_(static_cast<int>(p % side)) {}
     std::ptrdiff_t at() const {
         return static_cast<std::ptrdiff_t>(ix_) * step_ + rowStride_ * iy_ * step_;
     }

@@ -26,12 +26,12 @@ void Diffraction::CALC_FIELD_REFERENCE() {
                 S.R2 = std::sqrt(dx2 + dy2 + S.L2);
                 const double phase = finite(S.R2 * S.T, "фаза волны");
                 S.totSin = single(S.totSin + finite(std::sin(phase), "синус"), "сумма синусов");
-                S.totCos = single(S.totCos + finite(std::cos(S.T * S.R2), "косинус"),
-                                  "сумма косинусов");
+                S.totCos =
+                    single(S.totCos + finite(std::cos(S.T * S.R2), "косинус"), "сумма косинусов");
             }
-            S.SCR(S.X, S.Y, 2) = single(static_cast<double>(S.totSin) * S.totSin +
-                                            static_cast<double>(S.totCos) * S.totCos,
-                                        "интенсивность");
+            S.SCR(S.X, S.Y, 2) = single(
+                static_cast<double>(S.totSin) * S.totSin + static_cast<double>(S.totCos) * S.totCos,
+                "интенсивность");
             S.TOTAL_MS = single(static_cast<double>(S.TOTAL_MS) + S.SCR(S.X, S.Y, 2),
                                 "сумма интенсивностей");
         }

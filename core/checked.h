@@ -34,7 +34,8 @@ Int roundTo(double v) {
     const double r = std::nearbyint(v);  // the default rounding mode is to nearest, ties to even
     if (!(r >= static_cast<double>(std::numeric_limits<Int>::min()) &&
           r <= static_cast<double>(std::numeric_limits<Int>::max())))
-        throw Error("значение " + detail::describe(v) + " не помещается в " + detail::intName<Int>());
+        throw Error("значение " + detail::describe(v) + " не помещается в " +
+                    detail::intName<Int>());
     return static_cast<Int>(r);
 }
 inline std::int16_t toInt16(double v) { return roundTo<std::int16_t>(v); }
@@ -69,7 +70,8 @@ Int mul(Int a, Int b) {
 // A double result must be finite: an infinity is an overflow, a NaN an invalid operation.
 inline double finite(double v, const char* what) {
     if (!std::isfinite(v))
-        throw Error(std::string(what) + (std::isnan(v) ? ": недопустимый результат" : ": переполнение"));
+        throw Error(std::string(what) +
+                    (std::isnan(v) ? ": недопустимый результат" : ": переполнение"));
     return v;
 }
 
@@ -77,7 +79,8 @@ inline double finite(double v, const char* what) {
 inline float single(double v, const char* what) {
     const float f = static_cast<float>(v);
     if (!std::isfinite(f))
-        throw Error(std::string(what) + (std::isnan(v) ? ": недопустимый результат" : ": переполнение"));
+        throw Error(std::string(what) +
+                    (std::isnan(v) ? ": недопустимый результат" : ": переполнение"));
     return f;
 }
 

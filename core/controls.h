@@ -10,9 +10,9 @@ class Controls {
 public:
     virtual ~Controls() = default;
 
-    virtual int Slider1() const = 0;  // drawing step, 1..10
-    virtual int SliderY() const = 0;  // brightness, 0..100
-    virtual int SliderL() const = 0;  // height, 0..200
+    virtual int Slider1() const = 0;        // drawing step, 1..10
+    virtual int SliderY() const = 0;        // brightness, 0..100
+    virtual int SliderL() const = 0;        // height, 0..200
     virtual std::string Text1() const = 0;  // frequency text, UTF-8
     virtual void setText1(const std::string& text) = 0;
     virtual int Check1() const = 0;  // white light: 0 or 1

@@ -16,7 +16,7 @@ namespace diffraction {
 namespace field {
 struct KernelSeam;
 struct RunAhead;
-}
+}  // namespace field
 
 // Which field computation CALC_FIELD uses. Auto picks the fastest the processor supports;
 // Portable forces the fast computation's plain C++ path, which every processor runs; Reference

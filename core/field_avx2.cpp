@@ -41,9 +41,9 @@ namespace diffraction::field {
 namespace {
 
 constexpr double kTwoOverPi = 0x1.45f306dc9c883p-1;
-constexpr double kPio2Hi = 0x1.921fb54442d18p0;     // fl(π/2)
-constexpr double kPio2Lo = 0x1.1a62633145c07p-54;   // fl(π/2 − kPio2Hi)
-constexpr double kRoundMagic = 0x1.8p52;            // adding it rounds to an integer
+constexpr double kPio2Hi = 0x1.921fb54442d18p0;    // fl(π/2)
+constexpr double kPio2Lo = 0x1.1a62633145c07p-54;  // fl(π/2 − kPio2Hi)
+constexpr double kRoundMagic = 0x1.8p52;           // adding it rounds to an integer
 
 // 1/n!, each correctly rounded (one division of exact integers).
 constexpr double kS3 = -1.0 / 6, kS5 = 1.0 / 120, kS7 = -1.0 / 5040, kS9 = 1.0 / 362880,
@@ -113,8 +113,8 @@ inline bool phasesInRange(const FieldJob& job, std::size_t p) {
                                      _mm256_and_pd(_mm256_sub_pd(set(job.sxMax), px), absMask));
     const __m256d dy = _mm256_max_pd(_mm256_and_pd(_mm256_sub_pd(py, set(job.syMin)), absMask),
                                      _mm256_and_pd(_mm256_sub_pd(set(job.syMax), py), absMask));
-    const __m256d r = _mm256_sqrt_pd(_mm256_add_pd(
-        _mm256_add_pd(_mm256_mul_pd(dx, dx), _mm256_mul_pd(dy, dy)), set(job.L2)));
+    const __m256d r = _mm256_sqrt_pd(
+        _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(dx, dx), _mm256_mul_pd(dy, dy)), set(job.L2)));
     const __m256d phase = _mm256_mul_pd(r, set(job.T < 0 ? -job.T : job.T));
     // Not-less-or-equal, unordered: true for a NaN as well.
     return _mm256_movemask_pd(_mm256_cmp_pd(phase, set(kKernelRange), _CMP_NLE_UQ)) == 0;

@@ -21,9 +21,9 @@ struct FieldJob {
     const double* sy = nullptr;  // IST(n, 2)
     int count = 0;
     double sxMin = 0, sxMax = 0, syMin = 0, syMax = 0;  // the sources' extent
-    double L2 = 0;               // the height squared, as a double
-    double T = 0;                // the wave number
-    float* intensity = nullptr;  // out: SCR(X, Y, 2) of each point
+    double L2 = 0;                                      // the height squared, as a double
+    double T = 0;                                       // the wave number
+    float* intensity = nullptr;                         // out: SCR(X, Y, 2) of each point
 };
 
 // For tests: a value added to every sine and cosine of the vector kernel, and the guard near
@@ -55,8 +55,8 @@ void setLastFieldStats(const FieldStats& stats);
 struct PointResult {
     float intensity = 0;
     float totSin = 0, totCos = 0;
-    double R2 = 0;        // the distance to the last source
-    bool finite = true;   // false: some phase was not finite, the other fields are meaningless
+    double R2 = 0;       // the distance to the last source
+    bool finite = true;  // false: some phase was not finite, the other fields are meaningless
 };
 PointResult fieldPoint(const FieldJob& job, std::size_t p);
 

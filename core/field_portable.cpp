@@ -51,7 +51,7 @@ PointResult fieldPoint(const FieldJob& job, std::size_t p) {
 }
 
 bool fieldBlockPortable(const FieldJob& shared, std::size_t first, std::size_t end,
-                      FieldTally& tally) {
+                        FieldTally& tally) {
     const FieldJob job = shared;  // a copy on this thread's stack, away from others' writes
     for (std::size_t p = first; p < end; ++p) {
         const PointResult r = fieldPoint(job, p);

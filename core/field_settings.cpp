@@ -19,8 +19,8 @@ void Diffraction::readFieldSettings() {
 void Diffraction::finishField() {
     // Divides by the nominal number of samples, (200 / HS)^2, not by the (200 \ HS + 1)^2
     // points visited: the mean comes out slightly high, and the brightness depends on it so.
-    S.TOTAL_MS = single(static_cast<double>(mul(S.HS, S.HS)) * S.TOTAL_MS / 40000,
-                        "средняя интенсивность");
+    S.TOTAL_MS =
+        single(static_cast<double>(mul(S.HS, S.HS)) * S.TOTAL_MS / 40000, "средняя интенсивность");
     // The only place that clears the stop flag.
     S.STP = 0;
 }

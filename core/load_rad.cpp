@@ -31,30 +31,46 @@ std::string folderName(const fs::path& folder) {
 // named here and the rest by number.
 std::string describe(int error) {
     switch (error) {
-    case EACCES:
-    case EPERM: return "нет доступа";
-    case ENOENT: return "нет такого файла или папки";
-    case ENOTDIR: return "часть пути не папка";
-    case ELOOP: return "слишком много символических ссылок подряд (ссылка по кругу?)";
-    case ENAMETOOLONG: return "слишком длинное имя";
-    case EIO: return "ошибка ввода-вывода";
-    case EMFILE:
-    case ENFILE: return "открыто слишком много файлов";
-    case ENOMEM: return "не хватает памяти";
-    case ENXIO: return "не обычный файл (сокет или устройство)";
-    default: return "системная ошибка " + std::to_string(error);
+        case EACCES:
+        case EPERM:
+            return "нет доступа";
+        case ENOENT:
+            return "нет такого файла или папки";
+        case ENOTDIR:
+            return "часть пути не папка";
+        case ELOOP:
+            return "слишком много символических ссылок подряд (ссылка по кругу?)";
+        case ENAMETOOLONG:
+            return "слишком длинное имя";
+        case EIO:
+            return "ошибка ввода-вывода";
+        case EMFILE:
+        case ENFILE:
+            return "открыто слишком много файлов";
+        case ENOMEM:
+            return "не хватает памяти";
+        case ENXIO:
+            return "не обычный файл (сокет или устройство)";
+        default:
+            return "системная ошибка " + std::to_string(error);
     }
 }
 
 // What a file that is no regular file is, for "… — именованный канал, а не обычный файл".
 std::string kind(fs::file_type type) {
     switch (type) {
-    case fs::file_type::directory: return "папка";
-    case fs::file_type::fifo: return "именованный канал";
-    case fs::file_type::socket: return "сокет";
-    case fs::file_type::character: return "символьное устройство";
-    case fs::file_type::block: return "блочное устройство";
-    default: return "файл неизвестного вида";
+        case fs::file_type::directory:
+            return "папка";
+        case fs::file_type::fifo:
+            return "именованный канал";
+        case fs::file_type::socket:
+            return "сокет";
+        case fs::file_type::character:
+            return "символьное устройство";
+        case fs::file_type::block:
+            return "блочное устройство";
+        default:
+            return "файл неизвестного вида";
     }
 }
 

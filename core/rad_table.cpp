@@ -110,8 +110,8 @@ private:
         if (last - first > 1 && *first == '+' && first[1] != '-') ++first;
         long long value = 0;
         const auto [ptr, ec] = std::from_chars(first, last, value);
-        const bool whole = ptr == last && first != last && (ec == std::errc{} ||
-                                                            ec == std::errc::result_out_of_range);
+        const bool whole = ptr == last && first != last &&
+                           (ec == std::errc{} || ec == std::errc::result_out_of_range);
         if (!whole || cut) {
             if (cut && text.find_first_not_of("+-0123456789") == std::string::npos)
                 fail(record, field, quote(shown, cut), kOutside);

@@ -9,7 +9,9 @@ namespace diffraction {
 
 namespace {
 // The loop bound's first value past 200, where a counter stepping from 0 by `step` stops.
-std::int16_t pastTheGrid(std::int16_t step) { return mul<std::int16_t>(add<std::int16_t>(200 / step, 1), step); }
+std::int16_t pastTheGrid(std::int16_t step) {
+    return mul<std::int16_t>(add<std::int16_t>(200 / step, 1), step);
+}
 
 }  // namespace
 
@@ -20,7 +22,8 @@ std::int16_t pastTheGrid(std::int16_t step) { return mul<std::int16_t>(add<std::
 void Diffraction::accumulateColours() {
     const std::int16_t step = S.HS;
     const double weight = S.Y_RAD;
-    const float rad[3] = {static_cast<float>(S.RAD(S.NRAD, 1)), static_cast<float>(S.RAD(S.NRAD, 2)),
+    const float rad[3] = {static_cast<float>(S.RAD(S.NRAD, 1)),
+                          static_cast<float>(S.RAD(S.NRAD, 2)),
                           static_cast<float>(S.RAD(S.NRAD, 3))};
     const float* scr = &S.SCR(0, 0, 2);
     float* col[3] = {&S.COL(0, 0, 1), &S.COL(0, 0, 2), &S.COL(0, 0, 3)};

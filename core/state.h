@@ -27,14 +27,19 @@ class CheckedArray {
 public:
     static constexpr std::size_t rank = sizeof...(B);
     static constexpr std::array<Bound, rank> bounds{B...};
-    static constexpr std::size_t count = (std::size_t{1} * ... * static_cast<std::size_t>(B.size()));
+    static constexpr std::size_t count =
+        (std::size_t{1} * ... * static_cast<std::size_t>(B.size()));
 
     explicit CheckedArray(const char* name) : name_(name), data_(count, T{}) {}
 
     template <class... I>
-    T& operator()(I... idx) { return data_[offset(static_cast<int>(idx)...)]; }
+    T& operator()(I... idx) {
+        return data_[offset(static_cast<int>(idx)...)];
+    }
     template <class... I>
-    const T& operator()(I... idx) const { return data_[offset(static_cast<int>(idx)...)]; }
+    const T& operator()(I... idx) const {
+        return data_[offset(static_cast<int>(idx)...)];
+    }
 
     void clear() { std::fill(data_.begin(), data_.end(), T{}); }
     T* data() { return data_.data(); }
@@ -80,12 +85,12 @@ struct State {
     float MS = 0;               // scale from intensity to colour level
     float totSin = 0, totCos = 0;
     std::int32_t SR = 0, SG = 0, SB = 0;
-    float L = 0;                // distance between the planes
+    float L = 0;  // distance between the planes
     float L2 = 0;
-    std::int16_t XC = 0;        // left edge of the plane frames
-    std::int16_t N = 0;         // row counter of the table load
-    std::int16_t NRAD = 0;      // table row of the current white-light step
-    float Y_RAD = 0;            // weight of one white-light step
+    std::int16_t XC = 0;    // left edge of the plane frames
+    std::int16_t N = 0;     // row counter of the table load
+    std::int16_t NRAD = 0;  // table row of the current white-light step
+    float Y_RAD = 0;        // weight of one white-light step
 
     CheckedArray<float, Bound{0, 100}, Bound{0, 100}, Bound{0, 2}> SRC{"SRC"};
     CheckedArray<float, Bound{0, 1000}, Bound{0, 2}> IST{"IST"};

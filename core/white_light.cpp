@@ -57,8 +57,9 @@ struct AheadBuffers {
     double lastR2[kMaxBlockSteps] = {};
     // Work space of the block's computation.
     std::vector<double> px, py, sx, sy;
-    std::unique_ptr<std::atomic<std::uint32_t>[]> done{
-        new std::atomic<std::uint32_t>[kMaxGroups]{}};
+    std::unique_ptr<std::atomic<std::uint32_t>[]> done {
+        new std::atomic<std::uint32_t>[kMaxGroups] {}
+    };
     std::uint32_t generation = 0;
 };
 
@@ -139,8 +140,8 @@ bool computeBlock(const State& S, int wanted, std::uint64_t owner, bool avx2,
 
     const int K = job.steps;
     const std::size_t maxThreads = static_cast<std::size_t>(omp_get_max_threads());
-    const std::size_t chunkGroups = std::clamp<std::size_t>(
-        groups / (8 * maxThreads), std::max(1, 16 / K), 64);
+    const std::size_t chunkGroups =
+        std::clamp<std::size_t>(groups / (8 * maxThreads), std::max(1, 16 / K), 64);
     const std::size_t chunks = (groups + chunkGroups - 1) / chunkGroups;
     const int threads = static_cast<int>(std::min(chunks, maxThreads));
 

@@ -17,10 +17,11 @@ constexpr double kRoundMagic = 0x1.8p52;
 constexpr double kPio2Part1 = 0x1.921fb54442000p0;
 constexpr double kPio2Part2 = 0x1.a308d31318000p-41;
 constexpr double kPio2Part3 = 0x1.8a2e03707344ap-81;
-constexpr double kS[] = {-1.0 / 6, 1.0 / 120, -1.0 / 5040, 1.0 / 362880, -1.0 / 39916800,
-                         1.0 / 6227020800, -1.0 / 1307674368000, 1.0 / 355687428096000};
-constexpr double kC[] = {-1.0 / 2, 1.0 / 24, -1.0 / 720, 1.0 / 40320, -1.0 / 3628800,
-                         1.0 / 479001600, -1.0 / 87178291200, 1.0 / 20922789888000};
+constexpr double kS[] = {
+    -1.0 / 6,        1.0 / 120,        -1.0 / 5040,          1.0 / 362880,
+    -1.0 / 39916800, 1.0 / 6227020800, -1.0 / 1307674368000, 1.0 / 355687428096000};
+constexpr double kC[] = {-1.0 / 2,       1.0 / 24,        -1.0 / 720,         1.0 / 40320,
+                         -1.0 / 3628800, 1.0 / 479001600, -1.0 / 87178291200, 1.0 / 20922789888000};
 
 inline __m256d set(double v) { return _mm256_set1_pd(v); }
 inline __m256d mul(__m256d a, __m256d b) { return _mm256_mul_pd(a, b); }

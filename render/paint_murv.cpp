@@ -11,7 +11,8 @@ void PAINT_MURV(State& S, int SliderY, Surface& Pic2, Surface& PicBUF) {
     const std::int16_t step = S.HS;
     for (S.X = 0; S.X <= 200; S.X = add(S.X, step)) {
         for (S.Y = 0; S.Y <= 200; S.Y = add(S.Y, step)) {
-            const std::int32_t c = colourLevel(static_cast<double>(S.SCR(S.X, S.Y, 2)) * S.MS, kRampTop);
+            const std::int32_t c =
+                colourLevel(static_cast<double>(S.SCR(S.X, S.Y, 2)) * S.MS, kRampTop);
             S.SR = c;
             S.SG = 0;
             S.SB = 0;

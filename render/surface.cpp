@@ -48,8 +48,10 @@ void Surface::Circle(int cx, int cy, int radius, Colour colour) {
             if (!inside(dx, dy)) continue;
             const bool edge = !inside(dx - 1, dy) || !inside(dx + 1, dy) || !inside(dx, dy - 1) ||
                               !inside(dx, dy + 1);
-            if (edge) SetPixel(cx + dx, cy + dy, colour);
-            else if (FillStyle == 0) SetPixel(cx + dx, cy + dy, FillColor);
+            if (edge)
+                SetPixel(cx + dx, cy + dy, colour);
+            else if (FillStyle == 0)
+                SetPixel(cx + dx, cy + dy, FillColor);
         }
 }
 

@@ -30,82 +30,69 @@ constexpr int kMaxValue = 32767;
 constexpr int kTargetLevel = 128;
 
 // Piecewise Gaussian: sigma1 left of the mean, sigma2 right of it.
-double lobe(double lambda, double mu, double sigma1, double sigma2)
-{
+double lobe(double lambda, double mu, double sigma1, double sigma2) {
     const double t = (lambda - mu) / (lambda < mu ? sigma1 : sigma2);
     return std::exp(-0.5 * t * t);
 }
 
 // CIE 1931 colour matching functions, multi-lobe fit (Wyman, Sloan, Shirley 2013).
-double xBar(double l)
-{
-    return 1.056 * lobe(l, 599.8, 37.9, 31.0) + 0.362 * lobe(l, 442.0, 16.0, 26.7)
-         - 0.065 * lobe(l, 501.1, 20.4, 26.2);
+double xBar(double l) {
+    return 1.056 * lobe(l, 599.8, 37.9, 31.0) + 0.362 * lobe(l, 442.0, 16.0, 26.7) -
+           0.065 * lobe(l, 501.1, 20.4, 26.2);
 }
-double yBar(double l)
-{
+double yBar(double l) {
     return 0.821 * lobe(l, 568.8, 46.9, 40.5) + 0.286 * lobe(l, 530.9, 16.3, 31.1);
 }
-double zBar(double l)
-{
+double zBar(double l) {
     return 1.217 * lobe(l, 437.0, 11.8, 36.0) + 0.681 * lobe(l, 459.0, 26.0, 13.8);
 }
 
 using Table = std::vector<std::array<int, 3>>;
 
 // Row (1-based) that the program reads for frequency F (THz).
-int rowFor(float f)
-{
+int rowFor(float f) {
     return static_cast<int>(std::nearbyint((double(f) - 450) * (635.0 / 290.0) + 1));
 }
 
 // The 58 rows a white-light run reads: F = 450, 455, ..., 735.
-std::vector<int> usedRows()
-{
+std::vector<int> usedRows() {
     std::vector<int> rows;
-    for (int i = 0; i < 58; ++i)
-        rows.push_back(rowFor(450.0f + 5.0f * static_cast<float>(i)));
+    for (int i = 0; i < 58; ++i) rows.push_back(rowFor(450.0f + 5.0f * static_cast<float>(i)));
     return rows;
 }
 
 // Grey level the program computes for channel c in a white-light run,
 // replicating its float/double arithmetic step by step.
-long whiteLevel(const Table& rad, int c)
-{
+long whiteLevel(const Table& rad, int c) {
     const float yRad = static_cast<float>(2.0 / 10000.0);
     const float intensity = 1.0f;
     float col = 0.0f;
     for (int i = 0; i <= 58; ++i) {  // F = 450 .. 740; 740 -> row 636 (absent)
         const float f = 450.0f + 5.0f * static_cast<float>(i);
         const int row = rowFor(f);
-        const float value =
-            (row >= 1 && row <= kRows) ? static_cast<float>(rad[row - 1][c]) : 0.0f;
+        const float value = (row >= 1 && row <= kRows) ? static_cast<float>(rad[row - 1][c]) : 0.0f;
         col = static_cast<float>(double(intensity) * double(yRad) * double(value) + double(col));
     }
     float tot = 0.0f;
-    for (int i = 0; i < 201 * 201; ++i)
-        tot = static_cast<float>(double(tot) + 1.0);
+    for (int i = 0; i < 201 * 201; ++i) tot = static_cast<float>(double(tot) + 1.0);
     const float totalMs = static_cast<float>(double(1 * 1) * double(tot) / 40000.0);
     const float ms = static_cast<float>(50 * 0.01 * 256.0 / double(totalMs));
     return std::lround(std::nearbyint(double(col) * double(ms)));
 }
 
 // Multiplier the sum of the used rows must have so that the level is exactly 128.
-double targetUsedSum()
-{
+double targetUsedSum() {
     float tot = 0.0f;
-    for (int i = 0; i < 201 * 201; ++i)
-        tot = static_cast<float>(double(tot) + 1.0);
+    for (int i = 0; i < 201 * 201; ++i) tot = static_cast<float>(double(tot) + 1.0);
     const float totalMs = static_cast<float>(double(1 * 1) * double(tot) / 40000.0);
     const float ms = static_cast<float>(50 * 0.01 * 256.0 / double(totalMs));
     const float yRad = static_cast<float>(2.0 / 10000.0);
     return kTargetLevel / (double(ms) * double(yRad));
 }
 
-} // namespace
+}  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: make_rad635 <output path>\n");
         return 2;
@@ -115,7 +102,7 @@ int main(int argc, char** argv)
     std::vector<std::array<double, 3>> lin(kRows);
     for (int k = 1; k <= kRows; ++k) {
         const double f = 450.0 + double(k - 1) * 290.0 / 635.0;  // THz
-        const double lambda = 299792.458 / f;                     // nm
+        const double lambda = 299792.458 / f;                    // nm
         const double X = xBar(lambda), Y = yBar(lambda), Z = zBar(lambda);
         const double r = 3.2404542 * X - 1.5371385 * Y - 0.4985314 * Z;
         const double g = -0.9692660 * X + 1.8760108 * Y + 0.0415560 * Z;
@@ -132,8 +119,7 @@ int main(int argc, char** argv)
 
     for (int c = 0; c < 3; ++c) {
         double usedSum = 0.0;
-        for (int row : used)
-            usedSum += lin[row - 1][c];
+        for (int row : used) usedSum += lin[row - 1][c];
         scale[c] = target / usedSum;
         for (int k = 0; k < kRows; ++k)
             rad[k][c] = static_cast<int>(std::nearbyint(lin[k][c] * scale[c]));
@@ -143,14 +129,13 @@ int main(int argc, char** argv)
             // Nudge the largest used entry by one to fix the rounding.
             int peak = used.front();
             for (int row : used)
-                if (rad[row - 1][c] > rad[peak - 1][c])
-                    peak = row;
+                if (rad[row - 1][c] > rad[peak - 1][c]) peak = row;
             rad[peak - 1][c] += (level[c] < kTargetLevel) ? 1 : -1;
             level[c] = whiteLevel(rad, c);
         }
         if (level[c] != kTargetLevel) {
-            std::fprintf(stderr, "make_rad635: channel %c balances to %ld, not %d\n",
-                         names[c], level[c], kTargetLevel);
+            std::fprintf(stderr, "make_rad635: channel %c balances to %ld, not %d\n", names[c],
+                         level[c], kTargetLevel);
             return 1;
         }
     }

@@ -135,7 +135,8 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
     // PicBUF is the core's off-screen surface only: nothing shows it.
 
     // Tab walks the controls as they stand on the window, top to bottom.
-    QWidget* order[] = {command1_, text1_, sliderY_, slider1_, sliderL_, command6, check1_, command4};
+    QWidget* order[] = {command1_, text1_,   sliderY_, slider1_,
+                        sliderL_,  command6, check1_,  command4};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
 
     core_.Pic1.onRefresh = [this] { pic1_->takeSurface(); };
@@ -146,14 +147,21 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
     core_.dataFolders = {programDir, (programDir / DIFFRACTION_DATA_FROM_BIN).lexically_normal(),
                          std::filesystem::path(DIFFRACTION_DATA_DIR)};
 
-    connect(command1_, &QPushButton::clicked, this, [this] { guarded([this] { core_.SETUP_SCENE(); }); });
-    connect(command6, &QPushButton::clicked, this, [this] { guarded([this] { core_.START_RUN(); }); });
-    connect(command5, &QPushButton::clicked, this, [this] { guarded([this] { core_.CALC_FIELD(); }); });
-    connect(command4, &QPushButton::clicked, this, [this] { guarded([this] { core_.S.STP = 1; }); });
-    connect(slider1_, &QSlider::valueChanged, this, [this](int v) { guarded([this, v] { stepChanged(v); }); });
-    connect(sliderL_, &QSlider::valueChanged, this, [this] { guarded([this] { core_.START_RUN(); }); });
-    connect(sliderY_, &QSlider::valueChanged, this,
-            [this] { guarded([this] { Check1() == 0 ? core_.PAINT_MURV() : core_.PAINT_COLMURV(); }); });
+    connect(command1_, &QPushButton::clicked, this,
+            [this] { guarded([this] { core_.SETUP_SCENE(); }); });
+    connect(command6, &QPushButton::clicked, this,
+            [this] { guarded([this] { core_.START_RUN(); }); });
+    connect(command5, &QPushButton::clicked, this,
+            [this] { guarded([this] { core_.CALC_FIELD(); }); });
+    connect(command4, &QPushButton::clicked, this,
+            [this] { guarded([this] { core_.S.STP = 1; }); });
+    connect(slider1_, &QSlider::valueChanged, this,
+            [this](int v) { guarded([this, v] { stepChanged(v); }); });
+    connect(sliderL_, &QSlider::valueChanged, this,
+            [this] { guarded([this] { core_.START_RUN(); }); });
+    connect(sliderY_, &QSlider::valueChanged, this, [this] {
+        guarded([this] { Check1() == 0 ? core_.PAINT_MURV() : core_.PAINT_COLMURV(); });
+    });
 }
 
 MainWindow::~MainWindow() {
@@ -161,7 +169,9 @@ MainWindow::~MainWindow() {
     core_.Pic2.onRefresh = nullptr;
 }
 
-bool MainWindow::loadTable() { return guarded([this] { core_.LOAD_RAD(); }); }
+bool MainWindow::loadTable() {
+    return guarded([this] { core_.LOAD_RAD(); });
+}
 
 void MainWindow::stepChanged(int value) {
     core_.S.HS = drawingStep(value);
@@ -190,12 +200,16 @@ int MainWindow::Slider1() const { return slider1_->value(); }
 int MainWindow::SliderY() const { return sliderY_->value(); }
 int MainWindow::SliderL() const { return sliderL_->value(); }
 std::string MainWindow::Text1() const { return text1_->text().toStdString(); }
-void MainWindow::setText1(const std::string& text) { text1_->setText(QString::fromStdString(text)); }
+void MainWindow::setText1(const std::string& text) {
+    text1_->setText(QString::fromStdString(text));
+}
 int MainWindow::Check1() const { return check1_->isChecked() ? 1 : 0; }
 void MainWindow::setCommand1Enabled(bool enabled) { command1_->setEnabled(enabled); }
 void MainWindow::setProgressBar1Max(float maximum) { progressBar1_->setMaximum(qRound(maximum)); }
 void MainWindow::setProgressBar1Value(float value) { progressBar1_->setValue(qRound(value)); }
-void MainWindow::setLabel8(const std::string& caption) { label8_->setText(QString::fromStdString(caption)); }
+void MainWindow::setLabel8(const std::string& caption) {
+    label8_->setText(QString::fromStdString(caption));
+}
 
 void MainWindow::DoEvents() {
     QCoreApplication::processEvents();

@@ -5,7 +5,9 @@
 namespace diffraction::ui {
 
 PictureWidget::PictureWidget(const Surface& surface, QWidget* parent)
-    : QWidget(parent), surface_(surface), image_(Surface::kSize, Surface::kSize, QImage::Format_RGB32) {
+    : QWidget(parent),
+      surface_(surface),
+      image_(Surface::kSize, Surface::kSize, QImage::Format_RGB32) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     takeSurface();
 }

@@ -113,12 +113,16 @@ TEST_P(CalcField, PhaseOverflowRaises) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, CalcField,
-                         ::testing::Values(FieldPath::Reference, FieldPath::Auto, FieldPath::Portable),
+                         ::testing::Values(FieldPath::Reference, FieldPath::Auto,
+                                           FieldPath::Portable),
                          [](const auto& info) {
                              switch (info.param) {
-                                 case FieldPath::Reference: return "Reference";
-                                 case FieldPath::Auto: return "Auto";
-                                 default: return "Portable";
+                                 case FieldPath::Reference:
+                                     return "Reference";
+                                 case FieldPath::Auto:
+                                     return "Auto";
+                                 default:
+                                     return "Portable";
                              }
                          });
 

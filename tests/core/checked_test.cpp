@@ -11,8 +11,9 @@ TEST(Checked, ConversionsRoundHalfToEven) {
     const struct {
         double in;
         int out;
-    } cases[] = {{12.5, 12}, {13.5, 14}, {318.5, 318}, {-2.5, -2}, {0.49999999999999994, 0},
-                 {11.948, 12}, {-32768.4, -32768}, {32767.5, 32768}};
+    } cases[] = {
+        {12.5, 12},   {13.5, 14},         {318.5, 318},    {-2.5, -2}, {0.49999999999999994, 0},
+        {11.948, 12}, {-32768.4, -32768}, {32767.5, 32768}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.in);
         EXPECT_EQ(toInt32(c.in), c.out);

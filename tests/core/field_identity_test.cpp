@@ -65,12 +65,32 @@ void expectSameArray(const Array& a, const Array& b) {
 
 // The whole record, bit for bit: the counters and scalars the computation leaves, and arrays.
 void expectSameState(const State& reference, const State& fast) {
-#define SAME(field) \
+#define SAME(field)                                    \
     EXPECT_TRUE(sameBits(reference.field, fast.field)) \
         << #field << " is " << +fast.field << ", not " << +reference.field
-    SAME(X); SAME(Y); SAME(I); SAME(HS); SAME(STP); SAME(KIST); SAME(NIST); SAME(T); SAME(R2);
-    SAME(F); SAME(TOTAL_MS); SAME(MS); SAME(totSin); SAME(totCos); SAME(SR); SAME(SG); SAME(SB);
-    SAME(L); SAME(L2); SAME(XC); SAME(N); SAME(NRAD); SAME(Y_RAD);
+    SAME(X);
+    SAME(Y);
+    SAME(I);
+    SAME(HS);
+    SAME(STP);
+    SAME(KIST);
+    SAME(NIST);
+    SAME(T);
+    SAME(R2);
+    SAME(F);
+    SAME(TOTAL_MS);
+    SAME(MS);
+    SAME(totSin);
+    SAME(totCos);
+    SAME(SR);
+    SAME(SG);
+    SAME(SB);
+    SAME(L);
+    SAME(L2);
+    SAME(XC);
+    SAME(N);
+    SAME(NRAD);
+    SAME(Y_RAD);
 #undef SAME
     expectSameArray(reference.SCR, fast.SCR);
     expectSameArray(reference.COL, fast.COL);
@@ -88,10 +108,14 @@ void expectPathRan(FieldPath path) {
 }
 const char* sourcesName(Sources s) {
     switch (s) {
-        case Sources::None: return "NoSource";
-        case Sources::One: return "OneSource";
-        case Sources::Two: return "TwoSources";
-        default: return "ThirtySources";
+        case Sources::None:
+            return "NoSource";
+        case Sources::One:
+            return "OneSource";
+        case Sources::Two:
+            return "TwoSources";
+        default:
+            return "ThirtySources";
     }
 }
 
@@ -152,22 +176,23 @@ TEST_P(WhiteLightIdentity, SameColourSumsAndPicture) {
     EXPECT_TRUE(reference.d->Pic2.pixels() == fast.d->Pic2.pixels());
 }
 
-std::string whiteLightName(const ::testing::TestParamInfo<std::tuple<WhiteScene, FieldPath>>& info) {
+std::string whiteLightName(
+    const ::testing::TestParamInfo<std::tuple<WhiteScene, FieldPath>>& info) {
     const auto& [scene, path] = info.param;
     const auto& [sources, step, height] = scene;
     return std::string(sourcesName(sources)) + "_Step" + std::to_string(step) + "_Height" +
            std::to_string(height) + "_" + pathName(path);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Scenes, WhiteLightIdentity,
-    ::testing::Combine(::testing::Values(WhiteScene{Sources::Thirty, 3, 50},
-                                         WhiteScene{Sources::Thirty, 10, 0},
-                                         WhiteScene{Sources::Two, 2, 200},
-                                         WhiteScene{Sources::One, 1, 50},
-                                         WhiteScene{Sources::None, 7, 50}),
-                       ::testing::Values(FieldPath::Auto, FieldPath::Portable)),
-    whiteLightName);
+INSTANTIATE_TEST_SUITE_P(Scenes, WhiteLightIdentity,
+                         ::testing::Combine(::testing::Values(WhiteScene{Sources::Thirty, 3, 50},
+                                                              WhiteScene{Sources::Thirty, 10, 0},
+                                                              WhiteScene{Sources::Two, 2, 200},
+                                                              WhiteScene{Sources::One, 1, 50},
+                                                              WhiteScene{Sources::None, 7, 50}),
+                                            ::testing::Values(FieldPath::Auto,
+                                                              FieldPath::Portable)),
+                         whiteLightName);
 
 // Failures: the fast path raises what the plain loops raise, and leaves the record as they do.
 struct Failure {
@@ -221,7 +246,8 @@ TEST_P(FailureIdentity, SameErrorAndSameRecord) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, FailureIdentity,
                          ::testing::Combine(::testing::ValuesIn(kFailures),
-                                            ::testing::Values(FieldPath::Auto, FieldPath::Portable)),
+                                            ::testing::Values(FieldPath::Auto,
+                                                              FieldPath::Portable)),
                          [](const auto& info) {
                              return std::string(std::get<0>(info.param).name) + "_" +
                                     pathName(std::get<1>(info.param));
@@ -330,8 +356,7 @@ TEST_F(Kernel, ErrorStaysWithinItsBound) {
     std::vector<double> x;
     for (int i = 0; i < 1 << 16; ++i) x.push_back(std::ldexp(0.5 + i * 0x1p-17, i % 21));
     for (int k = 0; k < 660000; k += 997)
-        for (double off : {0.0, 1e-9, -3e-12, 0.785})
-            x.push_back(k * 1.5707963267948966 + off);
+        for (double off : {0.0, 1e-9, -3e-12, 0.785}) x.push_back(k * 1.5707963267948966 + off);
     for (double v : {0.0, 1e-300, 0x1p20, 0.7853981633974483, 2.356194490192345}) x.push_back(v);
     const std::size_t n = x.size();
     for (std::size_t i = 0; i < n; ++i) x.push_back(-x[i]);

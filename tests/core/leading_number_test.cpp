@@ -34,7 +34,10 @@ TEST(LeadingNumber, ReadsTheNumberAtTheStart) {
         {"full stop only", ".", 0},
         {"exponent only", "e5", 0},
         {"carriage return is not skipped", "1\r2", 1},
-        {"non-breaking space stops", "1\xC2\xA0" "2", 1},
+        {"non-breaking space stops",
+         "1\xC2\xA0"
+         "2",
+         1},
         {"non-ASCII digits are no digits", "\xD9\xA3", 0},
         {"underflow reads zero", "1e-400", 0},
         {"many leading zeros", std::string(5000, '0') + "7", 7},
@@ -49,8 +52,8 @@ TEST(LeadingNumber, ReadsTheNumberAtTheStart) {
 }
 
 TEST(LeadingNumber, BeyondTheRangeOfDoubleRaises) {
-    const std::string cases[] = {"1e400", "-1e400", "1e999999999999999999999", std::string(400, '9'),
-                                 "0." + std::string(10, '0') + "1e500"};
+    const std::string cases[] = {"1e400", "-1e400", "1e999999999999999999999",
+                                 std::string(400, '9'), "0." + std::string(10, '0') + "1e500"};
     for (const auto& text : cases) {
         SCOPED_TRACE(text);
         EXPECT_THROW(readLeadingNumber(text), Error);

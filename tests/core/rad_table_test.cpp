@@ -9,8 +9,8 @@
 
 #include <cstring>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "core/diffraction.h"
@@ -54,9 +54,10 @@ TEST(RadTable, ReadsExactly635Records) {
 }
 
 TEST(RadTable, SeparatorsMixFreely) {
-    const std::string layouts[] = {"1, 2 3\n", "1,2,3\n", "1\n2\n3\n", "  1\t2 ,3\r\n", "1 ,2, 3,\n",
-                                   // leading zeros, however many, do not make a field too long
-                                   std::string(30, '0') + "1 +" + std::string(30, '0') + "2 0003\n"};
+    const std::string layouts[] = {
+        "1, 2 3\n", "1,2,3\n", "1\n2\n3\n", "  1\t2 ,3\r\n", "1 ,2, 3,\n",
+        // leading zeros, however many, do not make a field too long
+        std::string(30, '0') + "1 +" + std::string(30, '0') + "2 0003\n"};
     for (const auto& layout : layouts) {
         SCOPED_TRACE(layout);
         auto S = std::make_unique<State>();
@@ -102,9 +103,11 @@ TEST(RadTable, BrokenTextsNameTheProblem) {
         {"a long Russian word, cut after 12 letters", "сине-зелёно-голубой 0 0\n" + records(634),
          "поле 1 «сине-зелёно-…»: не целое число"},
         {"a character the reading's limit cuts is not half shown",
-         "€€€€€€€€€€ 0 0\n" + records(634),
-         "поле 1 «€€€€€€€€…»: не целое число"},
-        {"broken UTF-8 and a direction override", "\xD0\xE2\x80\xAE" "a 0 0\n" + records(634),
+         "€€€€€€€€€€ 0 0\n" + records(634), "поле 1 «€€€€€€€€…»: не целое число"},
+        {"broken UTF-8 and a direction override",
+         "\xD0\xE2\x80\xAE"
+         "a 0 0\n" +
+             records(634),
          "поле 1 «\\xD0\\xE2\\x80\\xAEa»: не целое число"},
         {"huge number", std::string(100000, '9'),
          "поле 1 «999999999999…»: число вне диапазона -32768..32767"},

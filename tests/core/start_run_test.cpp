@@ -46,7 +46,8 @@ TEST_F(StartRun, WhiteLightStepsThroughTheTable) {
     };
     d->START_RUN();
     EXPECT_EQ(controls.doEventsCalls, 59);
-    const std::pair<float, int> expected[] = {{450, 1}, {455, 12}, {595, 318}, {735, 625}, {740, 636}};
+    const std::pair<float, int> expected[] = {
+        {450, 1}, {455, 12}, {595, 318}, {735, 625}, {740, 636}};
     for (auto [F, row] : expected) EXPECT_EQ(rows.at(F), row) << F;
     EXPECT_EQ(texts.front(), "90");
     EXPECT_EQ(texts[1], "91");
@@ -60,7 +61,8 @@ TEST_F(StartRun, WhiteLightStepsThroughTheTable) {
 
 TEST_F(StartRun, WhiteLightAccumulatesWeightedIntensities) {
     controls.check1 = 1;
-    for (int k = 1; k <= 635; ++k) S.RAD(k, 1) = 1, S.RAD(k, 2) = 2, S.RAD(k, 3) = static_cast<std::int16_t>(k);
+    for (int k = 1; k <= 635; ++k)
+        S.RAD(k, 1) = 1, S.RAD(k, 2) = 2, S.RAD(k, 3) = static_cast<std::int16_t>(k);
     oneSourceAtTheCentre();
     d->START_RUN();
     // Intensity 1 everywhere: 58 steps add 0.0002 * weight each; row 636 of the last adds 0.
@@ -68,7 +70,8 @@ TEST_F(StartRun, WhiteLightAccumulatesWeightedIntensities) {
     for (int F = 450; F <= 735; F += 5) {
         const double row = std::nearbyint((F - 450.0) * (635.0 / 290.0) + 1);
         red = static_cast<float>(1.0f * static_cast<double>(0.0002f) * 1.0f + red);
-        blue = static_cast<float>(1.0f * static_cast<double>(0.0002f) * static_cast<float>(row) + blue);
+        blue = static_cast<float>(1.0f * static_cast<double>(0.0002f) * static_cast<float>(row) +
+                                  blue);
     }
     EXPECT_EQ(S.COL(0, 0, 1), red);
     EXPECT_EQ(S.COL(200, 200, 3), blue);
@@ -84,7 +87,8 @@ TEST_F(StartRun, ColourSumsAreThoseOfThePlainLoops) {
         SCOPED_TRACE(step);
         for (int c = 1; c <= 3; ++c)
             for (int y = 0; y <= 200; ++y)
-                for (int x = 0; x <= 200; ++x) S.SCR(x, y, 2) = value(random), S.COL(x, y, c) = value(random);
+                for (int x = 0; x <= 200; ++x)
+                    S.SCR(x, y, 2) = value(random), S.COL(x, y, c) = value(random);
         S.HS = step;
         S.Y_RAD = 0.0002f;
         S.NRAD = 318;
@@ -93,10 +97,10 @@ TEST_F(StartRun, ColourSumsAreThoseOfThePlainLoops) {
         for (plain.X = 0; plain.X <= 200; plain.X += step)
             for (plain.Y = 0; plain.Y <= 200; plain.Y += step)
                 for (int c = 1; c <= 3; ++c)
-                    plain.COL(plain.X, plain.Y, c) = static_cast<float>(
-                        static_cast<double>(plain.SCR(plain.X, plain.Y, 2)) * plain.Y_RAD *
-                            static_cast<float>(plain.RAD(318, c)) +
-                        plain.COL(plain.X, plain.Y, c));
+                    plain.COL(plain.X, plain.Y, c) =
+                        static_cast<float>(static_cast<double>(plain.SCR(plain.X, plain.Y, 2)) *
+                                               plain.Y_RAD * static_cast<float>(plain.RAD(318, c)) +
+                                           plain.COL(plain.X, plain.Y, c));
         d->accumulateColours();
         EXPECT_TRUE(std::equal(S.COL.data(), S.COL.data() + S.COL.count, plain.COL.data()));
         EXPECT_EQ(S.X, plain.X);
@@ -182,7 +186,8 @@ TEST_F(StartRun, RunsRequestedAtEveryEventPointNestOnlyToTheBound) {
     EXPECT_EQ(requests, 0);
     EXPECT_EQ(deepest, Diffraction::kMaxRunDepth - 1);
     const std::uintptr_t perLevel =
-        (stackAtDepth[1] - stackAtDepth[Diffraction::kMaxRunDepth - 1]) / (Diffraction::kMaxRunDepth - 2);
+        (stackAtDepth[1] - stackAtDepth[Diffraction::kMaxRunDepth - 1]) /
+        (Diffraction::kMaxRunDepth - 2);
     RecordProperty("stack_bytes_per_level", static_cast<int>(perLevel));
 
     // The last run's picture is what one undisturbed run paints.
@@ -208,7 +213,9 @@ TEST_F(StartRun, StopDuringTheLastStepReachesTheColourPainter) {
     EXPECT_EQ(d->Pic2.Point(130, 130), kBackground);
     EXPECT_EQ(d->Pic2.Point(230, 130), kBlack);
 
-    controls.onDoEvents = [&] { if (S.F == 735) S.STP = 1; };
+    controls.onDoEvents = [&] {
+        if (S.F == 735) S.STP = 1;
+    };
     d->START_RUN();
     EXPECT_NE(d->Pic2.Point(130, 130), kBackground);
 }

@@ -36,11 +36,14 @@ TEST(State, IndicesOutsideTheirBoundsRaise) {
         std::function<void()> access;
         const char* message;
     } cases[] = {
-        {"SCR X above 200", [&] { (void)S->SCR(201, 0, 1); }, "индекс 201 вне 0..200 в массиве SCR"},
-        {"SCR plane 0 does not exist", [&] { (void)S->SCR(0, 0, 0); }, "индекс 0 вне 1..3 в массиве SCR"},
+        {"SCR X above 200", [&] { (void)S->SCR(201, 0, 1); },
+         "индекс 201 вне 0..200 в массиве SCR"},
+        {"SCR plane 0 does not exist", [&] { (void)S->SCR(0, 0, 0); },
+         "индекс 0 вне 1..3 в массиве SCR"},
         {"COL channel 4", [&] { (void)S->COL(0, 0, 4); }, "индекс 4 вне 1..3 в массиве COL"},
         {"SRC below 0", [&] { (void)S->SRC(-1, 0, 0); }, "индекс -1 вне 0..100 в массиве SRC"},
-        {"IST beyond 1000", [&] { (void)S->IST(1001, 1); }, "индекс 1001 вне 0..1000 в массиве IST"},
+        {"IST beyond 1000", [&] { (void)S->IST(1001, 1); },
+         "индекс 1001 вне 0..1000 в массиве IST"},
         {"RAD beyond 700", [&] { (void)S->RAD(701, 1); }, "индекс 701 вне 0..700 в массиве RAD"},
     };
     for (const auto& c : cases) {

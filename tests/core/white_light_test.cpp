@@ -60,12 +60,32 @@ bool sameArray(const Array& a, const Array& b) {
 
 // The whole record, bit for bit; `where` names the event point.
 void expectSameState(const State& reference, const State& fast, const std::string& where) {
-#define SAME(field) \
+#define SAME(field)                                    \
     EXPECT_TRUE(sameBits(reference.field, fast.field)) \
         << where << ": " #field " is " << +fast.field << ", not " << +reference.field
-    SAME(X); SAME(Y); SAME(I); SAME(HS); SAME(STP); SAME(KIST); SAME(NIST); SAME(T); SAME(R2);
-    SAME(F); SAME(TOTAL_MS); SAME(MS); SAME(totSin); SAME(totCos); SAME(SR); SAME(SG); SAME(SB);
-    SAME(L); SAME(L2); SAME(XC); SAME(N); SAME(NRAD); SAME(Y_RAD);
+    SAME(X);
+    SAME(Y);
+    SAME(I);
+    SAME(HS);
+    SAME(STP);
+    SAME(KIST);
+    SAME(NIST);
+    SAME(T);
+    SAME(R2);
+    SAME(F);
+    SAME(TOTAL_MS);
+    SAME(MS);
+    SAME(totSin);
+    SAME(totCos);
+    SAME(SR);
+    SAME(SG);
+    SAME(SB);
+    SAME(L);
+    SAME(L2);
+    SAME(XC);
+    SAME(N);
+    SAME(NRAD);
+    SAME(Y_RAD);
 #undef SAME
     EXPECT_TRUE(sameArray(reference.SCR, fast.SCR)) << where << ": SCR differs";
     EXPECT_TRUE(sameArray(reference.COL, fast.COL)) << where << ": COL differs";
@@ -142,8 +162,8 @@ std::string sceneName(const ::testing::TestParamInfo<Scene>& info) {
            std::to_string(height);
 }
 
-const Scene kScenes[] = {{0, 7, 50},  {1, 1, 50},  {2, 2, 200}, {2, 10, 0},   {30, 1, 50},
-                         {30, 2, 0},  {30, 3, 200}, {30, 7, 50}, {30, 10, 0}, {300, 10, 200}};
+const Scene kScenes[] = {{0, 7, 50}, {1, 1, 50},   {2, 2, 200}, {2, 10, 0},  {30, 1, 50},
+                         {30, 2, 0}, {30, 3, 200}, {30, 7, 50}, {30, 10, 0}, {300, 10, 200}};
 
 INSTANTIATE_TEST_SUITE_P(Scenes, WholeRun, ::testing::ValuesIn(kScenes), sceneName);
 
@@ -157,15 +177,29 @@ struct Event {
 
 const Event kEvents[] = {
     {"HeightChangedWithinABlock",
-     [](Program& p, int) { if (p.S.F == 500) p.controls.sliderL = 120; }},
-    {"StepChanged", [](Program& p, int) { if (p.S.F == 600) p.controls.slider1 = 4; }},
-    {"TextChanged", [](Program& p, int) { if (p.S.F == 480) p.controls.text1 = "200"; }},
+     [](Program& p, int) {
+         if (p.S.F == 500) p.controls.sliderL = 120;
+     }},
+    {"StepChanged",
+     [](Program& p, int) {
+         if (p.S.F == 600) p.controls.slider1 = 4;
+     }},
+    {"TextChanged",
+     [](Program& p, int) {
+         if (p.S.F == 480) p.controls.text1 = "200";
+     }},
     {"StopPressed",
-     [](Program& p, int) { if (p.S.F == 530 || p.S.F == 740) p.S.STP = 1; }},
+     [](Program& p, int) {
+         if (p.S.F == 530 || p.S.F == 740) p.S.STP = 1;
+     }},
     {"NestedWhiteLightRun",
-     [](Program& p, int depth) { if (p.S.F == 560 && depth == 0) p.d->START_RUN(); }},
+     [](Program& p, int depth) {
+         if (p.S.F == 560 && depth == 0) p.d->START_RUN();
+     }},
     {"NestedRunsAtEveryFirstEventPoint",
-     [](Program& p, int depth) { if (depth < 6) p.d->START_RUN(); }},
+     [](Program& p, int depth) {
+         if (depth < 6) p.d->START_RUN();
+     }},
     {"NestedMonochromeRunAtANewStep",
      [](Program& p, int) {
          if (p.S.F != 475) return;
@@ -180,11 +214,22 @@ const Event kEvents[] = {
          p.controls.sliderY = 80;
          p.d->PAINT_COLMURV();
      }},
-    {"SourceMoved", [](Program& p, int) { if (p.S.F == 540) p.S.IST(3, 1) += 2; }},
-    {"SourceAdded", [](Program& p, int) { if (p.S.F == 455) p.addSource(60, 60); }},
+    {"SourceMoved",
+     [](Program& p, int) {
+         if (p.S.F == 540) p.S.IST(3, 1) += 2;
+     }},
+    {"SourceAdded",
+     [](Program& p, int) {
+         if (p.S.F == 455) p.addSource(60, 60);
+     }},
     {"ScreenCoordinateChanged",
-     [](Program& p, int) { if (p.S.F == 610) p.S.SCR(5, 10, 3) = 11; }},
-    {"FrequencySkipped", [](Program& p, int) { if (p.S.F == 465) p.S.F = 600; }},
+     [](Program& p, int) {
+         if (p.S.F == 610) p.S.SCR(5, 10, 3) = 11;
+     }},
+    {"FrequencySkipped",
+     [](Program& p, int) {
+         if (p.S.F == 465) p.S.F = 600;
+     }},
 };
 
 void PrintTo(const Event& event, std::ostream* os) { *os << event.name; }
@@ -202,9 +247,12 @@ INSTANTIATE_TEST_SUITE_P(Handlers, Events, ::testing::ValuesIn(kEvents),
 
 TEST(WhiteLightBlocks, ChangedInputsAreComputedAsToday) {
     field::whiteLightStats() = {};
-    expectSameRuns(30, 5, 50, [](Program& p, int) {
-        if (p.S.F == 500) p.controls.sliderL = 120;  // within the block of steps 7 to 14
-    }, {FieldPath::Auto});
+    expectSameRuns(30, 5, 50,
+                   [](Program& p, int) {
+                       if (p.S.F == 500)
+                           p.controls.sliderL = 120;  // within the block of steps 7 to 14
+                   },
+                   {FieldPath::Auto});
     // The first step, and the changed one; then blocks of 2, 4, 8, 16 and 28 again.
     EXPECT_EQ(field::whiteLightStats().stepsAsToday, 2);
     EXPECT_EQ(field::whiteLightStats().stepsAhead, 57);

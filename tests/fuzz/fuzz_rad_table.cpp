@@ -75,8 +75,11 @@ bool showable(std::string_view m) {
     for (std::size_t i = 0; i < m.size();) {
         const auto c = static_cast<unsigned char>(m[i]);
         if (c < 0x20 || c == 0x7F) return false;
-        const std::size_t n = c < 0x80 ? 1 : c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3
-                                                                  : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+        const std::size_t n = c < 0x80                 ? 1
+                              : c >= 0xC2 && c <= 0xDF ? 2
+                              : c >= 0xE0 && c <= 0xEF ? 3
+                              : c >= 0xF0 && c <= 0xF4 ? 4
+                                                       : 0;
         if (n == 0 || i + n > m.size()) return false;
         char32_t cp = n == 1 ? c : c & (0x7F >> n);
         for (std::size_t k = 1; k < n; ++k) {
@@ -129,7 +132,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     for (int k = 0; k <= 700; ++k) {
         for (int c = 1; c <= 3; ++c) {
-            const int expected = k >= 1 && k <= kRadRecords ? want.values[(k - 1) * 3 + (c - 1)] : 0;
+            const int expected =
+                k >= 1 && k <= kRadRecords ? want.values[(k - 1) * 3 + (c - 1)] : 0;
             if (S->RAD(k, c) != expected) {
                 finding("RAD(" + std::to_string(k) + ", " + std::to_string(c) + ") = " +
                         std::to_string(S->RAD(k, c)) + ", expected " + std::to_string(expected));
@@ -138,8 +142,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (S->N != kRadRecords + 1) finding("N = " + std::to_string(S->N) + " after the load");
     // Whatever follows the 635th record is never read: at most the one separator after it.
-    const auto consumed = static_cast<std::size_t>(in.rdbuf()->pubseekoff(0, std::ios::cur, std::ios::in));
+    const auto consumed =
+        static_cast<std::size_t>(in.rdbuf()->pubseekoff(0, std::ios::cur, std::ios::in));
     if (consumed > want.end + 1)
-        finding("read " + std::to_string(consumed - want.end) + " characters past the 635th record");
+        finding("read " + std::to_string(consumed - want.end) +
+                " characters past the 635th record");
     return 0;
 }

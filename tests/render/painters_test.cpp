@@ -21,8 +21,8 @@ TEST_F(Painters, RampFromBlackThroughRedAndYellowToWhite) {
     const struct {
         float level;
         Colour colour;
-    } cases[] = {{0, RGB(0, 0, 0)},          {127.5f, RGB(128, 0, 0)},  {255, RGB(255, 0, 0)},
-                 {256, RGB(255, 1, 0)},      {510, RGB(255, 255, 0)},   {511, RGB(255, 255, 1)},
+    } cases[] = {{0, RGB(0, 0, 0)},         {127.5f, RGB(128, 0, 0)},   {255, RGB(255, 0, 0)},
+                 {256, RGB(255, 1, 0)},     {510, RGB(255, 255, 0)},    {511, RGB(255, 255, 1)},
                  {765, RGB(255, 255, 255)}, {5000, RGB(255, 255, 255)}, {3e9f, RGB(255, 255, 255)}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.level);
@@ -58,7 +58,8 @@ TEST_F(Painters, OneSourceAtStepOnePaintsDarkRed) {
 TEST_F(Painters, StepTwoCopiesEachSampleAsATwoByTwoBlock) {
     S.HS = 2;
     for (int x = 0; x <= 200; x += 2)
-        for (int y = 0; y <= 200; y += 2) S.SCR(x, y, 2) = static_cast<float>(x / 2 + 100 * (y % 4 == 0));
+        for (int y = 0; y <= 200; y += 2)
+            S.SCR(x, y, 2) = static_cast<float>(x / 2 + 100 * (y % 4 == 0));
     d->PAINT_MURV();
     for (int i = 0; i < 200; ++i)
         for (int j = 0; j < 200; ++j) {

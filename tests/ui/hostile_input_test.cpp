@@ -43,7 +43,8 @@ public:
 private:
     void post(int n) {
         for (int i = 0; i < n && budget_ > 0; ++i)
-            QMetaObject::invokeMethod(w_, [this] { act(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                w_, [this] { act(); }, Qt::QueuedConnection);
     }
     int uniform(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random_); }
 
@@ -56,14 +57,28 @@ private:
         if (nesting_ >= maxNesting && kind <= 3) kind = 4 + kind;  // no further run
         static const char* const texts[] = {"90", "100", "148", "abc", "", " 1 2", "0.5", "-7"};
         switch (kind) {
-            case 0: child<QSlider>(w_, "Slider1")->setValue(uniform(3, 10)); break;
-            case 1: child<QSlider>(w_, "SliderL")->setValue(uniform(0, 200)); break;
-            case 2: click(w_, "Command6"); break;
-            case 3: click(w_, "Command1"); break;
+            case 0:
+                child<QSlider>(w_, "Slider1")->setValue(uniform(3, 10));
+                break;
+            case 1:
+                child<QSlider>(w_, "SliderL")->setValue(uniform(0, 200));
+                break;
+            case 2:
+                click(w_, "Command6");
+                break;
+            case 3:
+                click(w_, "Command1");
+                break;
             case 4:
-            case 5: child<QSlider>(w_, "SliderY")->setValue(uniform(0, 100)); break;
-            case 6: click(w_, "Command4"); break;
-            case 7: click(w_, "Check1"); break;
+            case 5:
+                child<QSlider>(w_, "SliderY")->setValue(uniform(0, 100));
+                break;
+            case 6:
+                click(w_, "Command4");
+                break;
+            case 7:
+                click(w_, "Check1");
+                break;
             default: {
                 auto* text1 = child<QLineEdit>(w_, "Text1");
                 text1->selectAll();
@@ -90,25 +105,42 @@ private slots:
     void frequencyText_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("readsAs");  // empty: one message, and the old picture stays
-        QTest::newRow("empty") << "" << "0";
-        QTest::newRow("letters") << "частота" << "0";
-        QTest::newRow("1e400 is too large") << "1e400" << "";
-        QTest::newRow("1e308 overflows the phase") << "1e308" << "";
-        QTest::newRow("-1e308 overflows the phase") << "-1e308" << "";
-        QTest::newRow("1e-400 reads as 0") << "1e-400" << "0";
-        QTest::newRow("NaN") << "NaN" << "0";
-        QTest::newRow("nan") << "nan" << "0";
-        QTest::newRow("inf") << "inf" << "0";
-        QTest::newRow("-Infinity") << "-Infinity" << "0";
+        QTest::newRow("empty") << ""
+                               << "0";
+        QTest::newRow("letters") << "частота"
+                                 << "0";
+        QTest::newRow("1e400 is too large") << "1e400"
+                                            << "";
+        QTest::newRow("1e308 overflows the phase") << "1e308"
+                                                   << "";
+        QTest::newRow("-1e308 overflows the phase") << "-1e308"
+                                                    << "";
+        QTest::newRow("1e-400 reads as 0") << "1e-400"
+                                           << "0";
+        QTest::newRow("NaN") << "NaN"
+                             << "0";
+        QTest::newRow("nan") << "nan"
+                             << "0";
+        QTest::newRow("inf") << "inf"
+                             << "0";
+        QTest::newRow("-Infinity") << "-Infinity"
+                                   << "0";
         QTest::newRow("1 MB of digits") << QString(1 << 20, QLatin1Char('7')) << "";
-        QTest::newRow("100000 blanks, then 90") << QString(100000, QLatin1Char(' ')) + "90" << "90";
-        QTest::newRow("40000 zeros, then 90") << QString(40000, QLatin1Char('0')) + "90" << "90";
+        QTest::newRow("100000 blanks, then 90") << QString(100000, QLatin1Char(' ')) + "90"
+                                                << "90";
+        QTest::newRow("40000 zeros, then 90") << QString(40000, QLatin1Char('0')) + "90"
+                                              << "90";
         QTest::newRow("digits among 100000 blanks") << QStringLiteral(" 1").repeated(50000) << "";
-        QTest::newRow("Arabic-Indic digits") << "١٤٨" << "0";
-        QTest::newRow("fullwidth digits") << "１４８" << "0";
-        QTest::newRow("a digit, then a letter") << "9Ж" << "9";
-        QTest::newRow("blanks and tabs among the digits") << " 1\t2 .\n5x" << "12.5";
-        QTest::newRow("a sign and an exponent") << "-1.5e1" << "-15";
+        QTest::newRow("Arabic-Indic digits") << "١٤٨"
+                                             << "0";
+        QTest::newRow("fullwidth digits") << "１４８"
+                                          << "0";
+        QTest::newRow("a digit, then a letter") << "9Ж"
+                                                << "9";
+        QTest::newRow("blanks and tabs among the digits") << " 1\t2 .\n5x"
+                                                          << "12.5";
+        QTest::newRow("a sign and an exponent") << "-1.5e1"
+                                                << "-15";
     }
     void frequencyText() {
         QFETCH(QString, text);
@@ -172,8 +204,10 @@ private slots:
         click(fresh.get(), "Command1");
         for (auto* window : {w.get(), fresh.get()}) {
             child<QSlider>(window, "Slider1")->setValue(5);
-            child<QSlider>(window, "SliderL")->setValue(child<QSlider>(w.get(), "SliderL")->value());
-            child<QSlider>(window, "SliderY")->setValue(child<QSlider>(w.get(), "SliderY")->value());
+            child<QSlider>(window, "SliderL")
+                ->setValue(child<QSlider>(w.get(), "SliderL")->value());
+            child<QSlider>(window, "SliderY")
+                ->setValue(child<QSlider>(w.get(), "SliderY")->value());
             child<QCheckBox>(window, "Check1")->setChecked(true);
             click(window, "Command6");
         }

@@ -30,8 +30,8 @@ class XServer {
 public:
     bool start() {
         // -displayfd 1: the server picks a free display and writes its number to stdout.
-        server_.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0", "1024x768x24",
-                                               "-nolisten", "tcp"});
+        server_.start(QStringLiteral("Xvfb"),
+                      {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
         if (!server_.waitForStarted(10000)) return false;
         while (!server_.canReadLine())
             if (!server_.waitForReadyRead(10000)) return false;
@@ -84,8 +84,8 @@ private slots:
         QTest::addColumn<bool>("folder");
         QTest::addColumn<QString>("message");
         QTest::newRow("missing") << QByteArray() << false << "файл данных RAD635.DAT не найден";
-        QTest::newRow("not numbers") << QByteArray("red green blue\n") << false
-                                     << "поле 1 «red»: не целое число";
+        QTest::newRow("not numbers")
+            << QByteArray("red green blue\n") << false << "поле 1 «red»: не целое число";
         QTest::newRow("cut short") << QByteArray("1 2 3\n4 5 6\n") << false
                                    << "запись 3 из 635, поле 1: нет числа, файл кончился";
         QTest::newRow("a folder") << QByteArray() << true
@@ -140,15 +140,21 @@ private slots:
         QVERIFY(app.waitForStarted(10000));
         QString id;
         for (int i = 0; i < 100 && id.isEmpty(); ++i) {
-            id = QString::fromLatin1(x.run("xdotool", {"search", "--onlyvisible", "--class", "diffraction"}))
-                     .section('\n', 0, 0).trimmed();
+            id = QString::fromLatin1(
+                     x.run("xdotool", {"search", "--onlyvisible", "--class", "diffraction"}))
+                     .section('\n', 0, 0)
+                     .trimmed();
             if (id.isEmpty()) QThread::msleep(100);
         }
         QVERIFY2(!id.isEmpty(), "the window did not appear");
-        const QString geometry = QString::fromLatin1(x.run("xdotool", {"getwindowgeometry", "--shell", id}));
+        const QString geometry =
+            QString::fromLatin1(x.run("xdotool", {"getwindowgeometry", "--shell", id}));
         const auto field = [&](const char* name) {
-            return QRegularExpression(QStringLiteral("^%1=(\\d+)$").arg(name), QRegularExpression::MultilineOption)
-                .match(geometry).captured(1).toInt();
+            return QRegularExpression(QStringLiteral("^%1=(\\d+)$").arg(name),
+                                      QRegularExpression::MultilineOption)
+                .match(geometry)
+                .captured(1)
+                .toInt();
         };
         const QPoint window(field("X"), field("Y"));
         QCOMPARE(QSize(field("WIDTH"), field("HEIGHT")), QSize(529, 617));
@@ -157,8 +163,8 @@ private slots:
                  qPrintable(geometry));
 
         const auto clickAt = [&](QPoint p) {
-            x.run("xdotool", {"mousemove", "--window", id, QString::number(p.x()), QString::number(p.y()),
-                              "click", "1"});
+            x.run("xdotool", {"mousemove", "--window", id, QString::number(p.x()),
+                              QString::number(p.y()), "click", "1"});
         };
         const auto waitFor = [&](auto done) {
             QImage shot;
@@ -172,16 +178,21 @@ private slots:
         const QRect inside(31, 31, 199, 199);
 
         clickAt(kSetupButton);
-        QImage shot = waitFor([&](const QImage& s) { return countColour(s, window + kPic1, inside, kYellow) > 0; });
-        QVERIFY2(countColour(shot, window + kPic1, inside, kYellow) > 0, "no sources on the source plane");
+        QImage shot = waitFor(
+            [&](const QImage& s) { return countColour(s, window + kPic1, inside, kYellow) > 0; });
+        QVERIFY2(countColour(shot, window + kPic1, inside, kYellow) > 0,
+                 "no sources on the source plane");
 
         clickAt(kStartButton);
-        shot = waitFor([&](const QImage& s) { return countColour(s, window + kPic2, inside, kGrey) < 1000; });
+        shot = waitFor(
+            [&](const QImage& s) { return countColour(s, window + kPic2, inside, kGrey) < 1000; });
         const QPoint pic2 = window + kPic2;
-        QVERIFY2(countColour(shot, pic2, inside, kGrey) < 1000, "the screen plane shows no pattern");
+        QVERIFY2(countColour(shot, pic2, inside, kGrey) < 1000,
+                 "the screen plane shows no pattern");
         QSet<QRgb> colours;
         for (int y = inside.top(); y <= inside.bottom(); ++y)
-            for (int x = inside.left(); x <= inside.right(); ++x) colours.insert(shot.pixel(pic2 + QPoint(x, y)));
+            for (int x = inside.left(); x <= inside.right(); ++x)
+                colours.insert(shot.pixel(pic2 + QPoint(x, y)));
         QVERIFY(colours.size() > 100);
         // The frame's right and bottom edges, and grey all round outside it.
         QCOMPARE(countColour(shot, pic2, QRect(230, 31, 1, 200), kBlack), 200);

@@ -122,7 +122,8 @@ private slots:
         // out: the pattern square stays grey inside the frame's right and bottom edges.
         for (int y = 31; y <= 229; ++y)
             for (int x = 31; x <= 229; ++x)
-                QVERIFY2(pic2.pixel(x, y) == kGrey, qPrintable(QStringLiteral("(%1, %2)").arg(x).arg(y)));
+                QVERIFY2(pic2.pixel(x, y) == kGrey,
+                         qPrintable(QStringLiteral("(%1, %2)").arg(x).arg(y)));
         QCOMPARE(pic2.pixel(230, 100), kBlackRgb);
         // That first column was painted from the complete colour sums, as the full run paints it.
         const Surface& buffer = w->core().PicBUF;
@@ -150,8 +151,10 @@ private slots:
                 [&](const QString& t) { frequencies << t; });
         // During the outer run's second step (F = 455).
         duringStep(w.get(), progressOf(455), [&] {
-            if (trigger == "Slider1") child<QSlider>(w.get(), "Slider1")->setValue(10);
-            else click(w.get(), "Command6");
+            if (trigger == "Slider1")
+                child<QSlider>(w.get(), "Slider1")->setValue(10);
+            else
+                click(w.get(), "Command6");
         });
 
         click(w.get(), "Command6");
@@ -237,7 +240,8 @@ private slots:
 
         click(w.get(), "Command6");
         QCOMPARE(errors.messages.size(), 1);
-        QVERIFY2(errors.messages[0].contains(QStringLiteral("1e400")), qPrintable(errors.messages[0]));
+        QVERIFY2(errors.messages[0].contains(QStringLiteral("1e400")),
+                 qPrintable(errors.messages[0]));
         QCOMPARE(depthAtError, 1);  // the failed run has left the stack
         const auto& S = w->core().S;
         QCOMPARE(S.F, 745.0f);

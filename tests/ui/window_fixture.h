@@ -66,7 +66,8 @@ inline QString differences(const QImage& image, const Surface& surface) {
         for (int x = 0; x < Surface::kSize; ++x)
             if (image.pixel(x, y) != rgbOf(surface.Point(x, y)))
                 return QStringLiteral("(%1, %2) shows %3, surface holds %4")
-                    .arg(x).arg(y)
+                    .arg(x)
+                    .arg(y)
                     .arg(image.pixel(x, y) & 0xFFFFFF, 6, 16, QLatin1Char('0'))
                     .arg(rgbOf(surface.Point(x, y)) & 0xFFFFFF, 6, 16, QLatin1Char('0'));
     return {};

@@ -84,8 +84,8 @@ private slots:
         QWidget* c = child(w.get(), QTest::currentDataTag());
         QVERIFY(c);
         QCOMPARE(c->parentWidget(), parent.isEmpty() ? w.get() : child(w.get(), "Frame1"));
-        QCOMPARE(c->geometry(), QRect(twips.x() / 15, twips.y() / 15, twips.width() / 15,
-                                      twips.height() / 15));
+        QCOMPARE(c->geometry(),
+                 QRect(twips.x() / 15, twips.y() / 15, twips.width() / 15, twips.height() / 15));
         QCOMPARE(textOf(c), text);
         // Of them all only the second start button, at x 605 beyond the window's edge, is hidden.
         QCOMPARE(c->isVisible(), QByteArray(QTest::currentDataTag()) != "Command5");
@@ -153,7 +153,8 @@ private slots:
             const int x = S().XC + static_cast<int>(S().IST(k, 1));
             const int y = static_cast<int>(S().IST(k, 2)) + 30;
             // A disc of radius 3: its centre and the four points 2 pixels away are yellow.
-            for (const QPoint d : {QPoint(0, 0), QPoint(2, 0), QPoint(-2, 0), QPoint(0, 2), QPoint(0, -2)})
+            for (const QPoint d :
+                 {QPoint(0, 0), QPoint(2, 0), QPoint(-2, 0), QPoint(0, 2), QPoint(0, -2)})
                 QVERIFY2(pic1.pixel(x + d.x(), y + d.y()) == yellow,
                          qPrintable(QStringLiteral("source %1 at (%2, %3)").arg(k).arg(x).arg(y)));
         }
@@ -202,8 +203,12 @@ private slots:
                 const int bx = x - (x - kPatternFirst) % step, by = y - (y - kPatternFirst) % step;
                 if (pic2.pixel(x, y) != pic2.pixel(bx, by))
                     QFAIL(qPrintable(QStringLiteral("(%1, %2) differs from its block at (%3, %4)")
-                                         .arg(x).arg(y).arg(bx).arg(by)));
-                if (x == bx && x > kPatternFirst && pic2.pixel(x, y) != pic2.pixel(x - 1, y)) ++differing;
+                                         .arg(x)
+                                         .arg(y)
+                                         .arg(bx)
+                                         .arg(by)));
+                if (x == bx && x > kPatternFirst && pic2.pixel(x, y) != pic2.pixel(x - 1, y))
+                    ++differing;
             }
         QVERIFY2(differing > 0, "the blocks are wider than the step");
     }
@@ -271,7 +276,8 @@ private slots:
         text1->setText(QStringLiteral("1e400"));
         start();
         QCOMPARE(errors.messages.size(), 1);
-        QVERIFY2(errors.messages[0].contains(QStringLiteral("1e400")), qPrintable(errors.messages[0]));
+        QVERIFY2(errors.messages[0].contains(QStringLiteral("1e400")),
+                 qPrintable(errors.messages[0]));
         QCOMPARE(errors.parents[0].data(), w.get());
         QVERIFY(w->isVisible());
         QCOMPARE(shown(w.get(), "Pic2"), good);
@@ -295,7 +301,8 @@ private slots:
         QDir::setCurrent(before);
         QVERIFY(!loaded);
         QCOMPARE(errors.messages.size(), 1);
-        QVERIFY2(errors.messages[0].contains(QStringLiteral("RAD635.DAT")), qPrintable(errors.messages[0]));
+        QVERIFY2(errors.messages[0].contains(QStringLiteral("RAD635.DAT")),
+                 qPrintable(errors.messages[0]));
         QCOMPARE(errors.parents[0].data(), nullptr);
     }
 };
