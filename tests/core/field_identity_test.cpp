@@ -11,6 +11,7 @@
 
 #include "core/field_fast.h"
 #include "tests/core/vector_path.h"
+#include "tests/same_state.h"
 #include "tests/scene_fixture.h"
 
 namespace diffraction {
@@ -39,62 +40,6 @@ struct Program : SceneFixture {
         for (int i = 0; i < 201 * 201; ++i) plane2[i] = -1.0f - static_cast<float>(i);
     }
 };
-
-template <class T>
-bool sameBits(T a, T b) {
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
-
-// Every element, bit for bit; names the first that differs by its indices.
-template <class Array>
-void expectSameArray(const Array& a, const Array& b) {
-    for (std::size_t i = 0; i < Array::count; ++i) {
-        if (sameBits(a.data()[i], b.data()[i])) continue;
-        std::string where;
-        std::size_t rest = i;
-        for (const Bound bound : Array::bounds) {
-            where += (where.empty() ? "" : ", ") +
-                     std::to_string(bound.lo + static_cast<int>(rest % bound.size()));
-            rest /= bound.size();
-        }
-        ADD_FAILURE() << a.name() << "(" << where << ") is " << b.data()[i] << ", not "
-                      << a.data()[i];
-        return;
-    }
-}
-
-// The whole record, bit for bit: the counters and scalars the computation leaves, and arrays.
-void expectSameState(const State& reference, const State& fast) {
-#define SAME(field)                                    \
-    EXPECT_TRUE(sameBits(reference.field, fast.field)) \
-        << #field << " is " << +fast.field << ", not " << +reference.field
-    SAME(X);
-    SAME(Y);
-    SAME(I);
-    SAME(HS);
-    SAME(STP);
-    SAME(KIST);
-    SAME(NIST);
-    SAME(T);
-    SAME(R2);
-    SAME(F);
-    SAME(TOTAL_MS);
-    SAME(MS);
-    SAME(totSin);
-    SAME(totCos);
-    SAME(SR);
-    SAME(SG);
-    SAME(SB);
-    SAME(L);
-    SAME(L2);
-    SAME(XC);
-    SAME(N);
-    SAME(NRAD);
-    SAME(Y_RAD);
-#undef SAME
-    expectSameArray(reference.SCR, fast.SCR);
-    expectSameArray(reference.COL, fast.COL);
-}
 
 const char* pathName(FieldPath path) { return path == FieldPath::Auto ? "Auto" : "Portable"; }
 

@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <tuple>
@@ -12,85 +11,30 @@
 
 #include "core/diffraction.h"
 #include "core/field_fast.h"
-#include "core/rad_table.h"
 #include "core/white_light.h"
-#include "tests/fake_controls.h"
+#include "tests/same_state.h"
+#include "tests/scene_fixture.h"
 
 namespace diffraction {
 namespace {
 
 // One program on the setup's grid with the spectral table and white light ticked. 30 sources
 // are the setup's; other counts replace them with sources at fixed points.
-struct Program {
-    FakeControls controls;
-    std::unique_ptr<Diffraction> d = std::make_unique<Diffraction>(controls);
-    State& S = d->S;
-
+struct Program : SceneFixture {
     Program(int sources, FieldPath path, int step, int height) {
         d->SETUP_SCENE();
         d->fieldPath = path;
         controls.slider1 = step;
         controls.sliderL = height;
         controls.check1 = 1;
-        std::ifstream in(DIFFRACTION_SOURCE_DIR "/data/RAD635.DAT");
-        readRadTable(in, S, "RAD635.DAT");
+        loadTable();
         if (sources == 30) return;
-        S.IST.clear();
-        S.KIST = 0;
+        clearSources();
         for (int n = 0; n < sources; ++n)  // spread over 20..180, repeating after 81 x 81
             addSource(static_cast<float>(20 + 2 * (n * 37 % 81)),
                       static_cast<float>(20 + 2 * (n * 11 % 81)));
     }
-    void addSource(float x, float y) {
-        ++S.KIST;
-        S.IST(S.KIST, 1) = x;
-        S.IST(S.KIST, 2) = y;
-    }
 };
-
-template <class T>
-bool sameBits(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
-
-template <class Array>
-bool sameArray(const Array& a, const Array& b) {
-    return std::memcmp(a.data(), b.data(), sizeof(*a.data()) * Array::count) == 0;
-}
-
-// The whole record, bit for bit; `where` names the event point.
-void expectSameState(const State& reference, const State& fast, const std::string& where) {
-#define SAME(field)                                    \
-    EXPECT_TRUE(sameBits(reference.field, fast.field)) \
-        << where << ": " #field " is " << +fast.field << ", not " << +reference.field
-    SAME(X);
-    SAME(Y);
-    SAME(I);
-    SAME(HS);
-    SAME(STP);
-    SAME(KIST);
-    SAME(NIST);
-    SAME(T);
-    SAME(R2);
-    SAME(F);
-    SAME(TOTAL_MS);
-    SAME(MS);
-    SAME(totSin);
-    SAME(totCos);
-    SAME(SR);
-    SAME(SG);
-    SAME(SB);
-    SAME(L);
-    SAME(L2);
-    SAME(XC);
-    SAME(N);
-    SAME(NRAD);
-    SAME(Y_RAD);
-#undef SAME
-    EXPECT_TRUE(sameArray(reference.SCR, fast.SCR)) << where << ": SCR differs";
-    EXPECT_TRUE(sameArray(reference.COL, fast.COL)) << where << ": COL differs";
-    EXPECT_TRUE(sameArray(reference.IST, fast.IST)) << where << ": IST differs";
-}
 
 // What a handler does at an event point of the run (`depth` 0 for the outermost run).
 using Handler = std::function<void(Program&, int depth)>;
