@@ -8,9 +8,13 @@
 
 namespace diffraction {
 
+double waveNumber(const std::string& frequencyText) {
+    return finite(readLeadingNumber(frequencyText) * 0.01, "волновое число");
+}
+
 void Diffraction::readFieldSettings() {
     S.L = static_cast<float>(sub<std::int32_t>(300, C.SliderL()));
-    S.T = finite(readLeadingNumber(C.Text1()) * 0.01, "волновое число");
+    S.T = waveNumber(C.Text1());
     S.HS = drawingStep(C.Slider1());
     S.L2 = single(static_cast<double>(S.L) * S.L, "квадрат высоты");
     S.TOTAL_MS = 0;

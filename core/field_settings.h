@@ -15,4 +15,7 @@ inline std::int16_t drawingStep(int value) {
     return static_cast<std::int16_t>(value);
 }
 
+// The wave number T that a frequency text stands for: its leading number times 0.01.
+double waveNumber(const std::string& frequencyText);
+
 }  // namespace diffraction

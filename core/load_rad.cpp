@@ -167,17 +167,18 @@ void Diffraction::LOAD_RAD() {
     std::vector<std::string> seen;
     for (const fs::path& folder : folders) {
         // The current directory is often the program's own folder too: look there once.
-        if (std::find(seen.begin(), seen.end(), folderName(folder)) != seen.end()) continue;
-        seen.push_back(folderName(folder));
+        const std::string name = folderName(folder);
+        if (std::find(seen.begin(), seen.end(), name) != seen.end()) continue;
+        seen.push_back(name);
         const fs::path file = folder == "." ? fs::path(kFileName) : folder / kFileName;
-        const std::string shown = (fs::path(folderName(folder)) / kFileName).string();
+        const std::string shown = (fs::path(name) / kFileName).string();
 
         // A folder whose contents cannot be checked ends the search as a broken file does: a
         // table there would come before the ones further on.
         std::error_code ec;
         const fs::file_status own = fs::symlink_status(file, ec);
         if (own.type() == fs::file_type::not_found) {
-            looked += (looked.empty() ? "" : ", ") + folderName(folder);
+            looked += (looked.empty() ? "" : ", ") + name;
             continue;
         }
         if (ec == std::errc::permission_denied) {

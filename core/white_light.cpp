@@ -20,7 +20,7 @@
 
 #include "core/checked.h"
 #include "core/diffraction.h"
-#include "core/leading_number.h"
+#include "core/field_settings.h"
 
 namespace diffraction {
 
@@ -99,7 +99,7 @@ bool computeBlock(const State& S, int wanted, std::uint64_t owner, bool avx2,
     while (job.steps < wanted) {
         F = static_cast<float>(F + 5.0);
         if (!(F <= 740)) break;
-        job.T[job.steps++] = readLeadingNumber(frequencyText(F)) * 0.01;
+        job.T[job.steps++] = waveNumber(frequencyText(F));
     }
     job.count = count;
     job.L2 = S.L2;
