@@ -1,5 +1,15 @@
+# shellcheck shell=bash
 # Sourced by the scripts that drive the real window on a virtual X server (tools/screenshot,
 # tools/test-package, tools/test-arm64, tests/system/installed_program.sh).
+
+# end_window_work: for `trap end_window_work EXIT`: ends the program $app and the X server
+# $x_server when they are set, and removes the folder $work.
+end_window_work() {
+  [ -z "${app:-}" ] || kill "$app" 2> /dev/null || true
+  [ -z "${x_server:-}" ] || kill "$x_server" 2> /dev/null || true
+  wait 2> /dev/null || true
+  rm -rf "$work"
+}
 
 # start_x_server WORK [WIDTHxHEIGHT]: starts Xvfb on the first free display with a screen of that
 # size (1024x768 unless given), exports DISPLAY and sets x_server to the server's process id; the
@@ -19,7 +29,8 @@ start_x_server() {
     cat "$work/xvfb.log" >&2
     return 1
   fi
-  export DISPLAY=:$(cat "$work/display")
+  DISPLAY=:$(cat "$work/display")
+  export DISPLAY
 }
 
 # wait_for_window PID SECONDS [OLD]: prints the id of the program's visible window (other than the
@@ -51,9 +62,10 @@ control() {
     Pic2) twips="3720 4740 3960 3960" ;;
     *) echo "control: нет такого элемента окна: $1" >&2; return 1 ;;
   esac
-  local scale=${2:-1} out=() t
-  for t in $twips; do out+=($((t / 15 * scale))); done
-  echo "${out[*]}"
+  local scale=${2:-1} pixels=() t
+  # shellcheck disable=SC2017  # whole pixels first, as the window places its controls
+  for t in $twips; do pixels+=($((t / 15 * scale))); done
+  echo "${pixels[*]}"
 }
 
 # click_control WINDOW NAME [SCALE]: a click at the middle of the control.

@@ -6,10 +6,10 @@ set -u
 source "$(dirname "$0")/../../tools/window.sh"
 work=$(mktemp -d)
 x_server="" app=""
-trap '[ -z "$app" ] || kill "$app" 2> /dev/null; [ -z "$x_server" ] || kill "$x_server" 2> /dev/null; rm -rf "$work"' EXIT
+trap end_window_work EXIT
 cmake --install "$1" --prefix "$work/prefix" > /dev/null || { echo "FAIL: cmake --install"; exit 1; }
 mkdir "$work/elsewhere"
-cd "$work/elsewhere"
+cd "$work/elsewhere" || exit 1
 start_x_server "$work" || exit 1
 QT_QPA_PLATFORM=xcb "$work/prefix/bin/diffraction" 2> "$work/err" &
 app=$!
