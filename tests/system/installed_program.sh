@@ -14,6 +14,10 @@ start_x_server "$work" || exit 1
 QT_QPA_PLATFORM=xcb "$work/prefix/bin/diffraction" 2> "$work/err" &
 app=$!
 id=$(wait_for_window $app 30) || { echo "FAIL: no window"; cat "$work/err"; exit 1; }
+# Closing the window ends the program: all it had to say is in the file then.
+xdotool windowkill "$id"
+wait $app
+app=""
 if grep -q '^дифракция:' "$work/err"; then
   echo "FAIL: the program reported an error"; cat "$work/err"; exit 1
 fi
