@@ -6,13 +6,6 @@
 
 namespace diffraction::field {
 
-namespace {
-thread_local FieldStats lastStats;
-}  // namespace
-
-const FieldStats& lastFieldStats() { return lastStats; }
-void setLastFieldStats(const FieldStats& stats) { lastStats = stats; }
-
 bool avx2Supported() {
 #if DIFFRACTION_HAVE_AVX2
     static const bool supported = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
