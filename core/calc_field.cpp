@@ -8,9 +8,9 @@
 #include <atomic>
 #include <vector>
 
-#include "core/checked.h"
 #include "core/diffraction.h"
 #include "core/field_fast.h"
+#include "state/checked.h"
 
 namespace diffraction {
 

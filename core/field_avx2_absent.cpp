@@ -1,7 +1,7 @@
 // Processors other than x86-64 have no AVX2 blocks. avx2Supported() is false there, so
 // CALC_FIELD never calls these; they exist so that every processor links the same program.
-#include "core/error.h"
 #include "core/field_fast.h"
+#include "state/error.h"
 
 namespace diffraction::field {
 

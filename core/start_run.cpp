@@ -1,9 +1,9 @@
 #include <charconv>
 #include <cmath>
 
-#include "core/checked.h"
 #include "core/diffraction.h"
 #include "core/white_light.h"
+#include "state/checked.h"
 
 namespace diffraction {
 

@@ -18,9 +18,9 @@
 #include <memory>
 #include <vector>
 
-#include "core/checked.h"
 #include "core/diffraction.h"
 #include "core/field_settings.h"
+#include "state/checked.h"
 
 namespace diffraction {
 

@@ -1,7 +1,7 @@
 // Processors other than x86-64 have no AVX2 white-light blocks. avx2Supported() is false there,
 // so the run never calls these; they exist so that every processor links the same program.
-#include "core/error.h"
 #include "core/white_light.h"
+#include "state/error.h"
 
 namespace diffraction::field {
 

@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "core/checked.h"
+#include "state/checked.h"
 #include "tests/scene_fixture.h"
 
 namespace diffraction {
