@@ -7,8 +7,8 @@
 #include <string>
 
 #include "core/diffraction.h"
-#include "core/field_fast.h"
 #include "core/white_light.h"
+#include "kernels/field_fast.h"
 #include "tests/fake_controls.h"
 
 namespace diffraction {

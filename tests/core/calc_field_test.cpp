@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/field_fast.h"
+#include "kernels/field_fast.h"
 #include "tests/core/vector_path.h"
 #include "tests/scene_fixture.h"
 

@@ -9,7 +9,7 @@
 #include <tuple>
 #include <vector>
 
-#include "core/field_fast.h"
+#include "kernels/field_fast.h"
 #include "tests/core/vector_path.h"
 #include "tests/same_state.h"
 #include "tests/scene_fixture.h"

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "core/diffraction.h"
-#include "core/field_fast.h"
 #include "core/white_light.h"
+#include "kernels/field_fast.h"
 #include "tests/same_state.h"
 #include "tests/scene_fixture.h"
 

@@ -34,7 +34,7 @@
 
 #include <cmath>
 
-#include "core/field_fast.h"
+#include "kernels/field_fast.h"
 
 namespace diffraction::field {
 
