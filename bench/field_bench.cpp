@@ -9,7 +9,7 @@
 #include "core/diffraction.h"
 #include "core/white_light.h"
 #include "kernels/field_fast.h"
-#include "tests/fake_controls.h"
+#include "support/fake_controls.h"
 
 namespace diffraction {
 namespace {

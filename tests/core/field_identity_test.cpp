@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "kernels/field_fast.h"
-#include "tests/core/vector_path.h"
-#include "tests/same_state.h"
-#include "tests/scene_fixture.h"
+#include "support/same_state.h"
+#include "support/scene_fixture.h"
+#include "vector_path.h"
 
 namespace diffraction {
 namespace {

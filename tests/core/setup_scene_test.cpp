@@ -3,7 +3,7 @@
 #include <set>
 
 #include "state/checked.h"
-#include "tests/scene_fixture.h"
+#include "support/scene_fixture.h"
 
 namespace diffraction {
 namespace {

@@ -12,8 +12,8 @@
 #include "core/diffraction.h"
 #include "core/white_light.h"
 #include "kernels/field_fast.h"
-#include "tests/same_state.h"
-#include "tests/scene_fixture.h"
+#include "support/same_state.h"
+#include "support/scene_fixture.h"
 
 namespace diffraction {
 namespace {
