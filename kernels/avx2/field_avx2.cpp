@@ -36,6 +36,8 @@
 
 #include "kernels/field_fast.h"
 
+#include "kernels/avx2/begin_avx2.h"
+
 namespace diffraction::field {
 
 namespace {
@@ -247,3 +249,5 @@ void sincosAvx2(const double* x, double* s, double* c, std::size_t n) {
 }
 
 }  // namespace diffraction::field
+
+#include "kernels/avx2/end_avx2.h"

@@ -8,6 +8,8 @@
 
 #include "kernels/white_light_blocks.h"
 
+#include "kernels/avx2/begin_avx2.h"
+
 namespace diffraction::field {
 
 namespace {
@@ -226,3 +228,5 @@ void sincosAccurateAvx2(const double* x, double* s, double* c, std::size_t n) {
 }
 
 }  // namespace diffraction::field
+
+#include "kernels/avx2/end_avx2.h"
