@@ -17,7 +17,7 @@ std::string frequencyText(float F);
 namespace diffraction::field {
 
 // What one white-light run keeps from step to step: which run it is, and how many steps the
-// next block computes ahead (1: the next step is computed as today).
+// next block computes ahead (1: the next step is a single step).
 struct RunAhead {
     RunAhead();  // a number no other run on this thread has had
     std::uint64_t id;
@@ -27,12 +27,12 @@ struct RunAhead {
 // Counts of the white-light steps on this thread, added up since it started; tests and
 // benchmarks zero them before a run.
 struct WhiteLightStats {
-    std::int64_t blocks = 0;        // blocks computed
-    std::int64_t stepsAhead = 0;    // steps taken from blocks
-    std::int64_t stepsAsToday = 0;  // steps computed by CALC_FIELD and the colour sums
-    std::int64_t evaluations = 0;   // points times sources times steps of the blocks
-    std::int64_t recomputed = 0;    // steps of a sum redone with the C library
-    std::int64_t libm = 0;          // point-steps beyond the kernel's range
+    std::int64_t blocks = 0;       // blocks computed
+    std::int64_t stepsAhead = 0;   // steps taken from blocks
+    std::int64_t stepsSingle = 0;  // single steps: CALC_FIELD and the colour sums
+    std::int64_t evaluations = 0;  // points times sources times steps of the blocks
+    std::int64_t recomputed = 0;   // steps of a sum redone with the C library
+    std::int64_t libm = 0;         // point-steps beyond the kernel's range
 };
 WhiteLightStats& whiteLightStats();
 

@@ -45,9 +45,10 @@ struct StepsJob {
     std::size_t stride = 0;
 };
 
-// True when the wave numbers suit the rotation: each positive and at least 2^-20, each next one
-// within [0.51, 1.96] times the one before, and their differences within 2^-50 of `delta`.
-// Fills `delta` and `guard`.
+// True when the block suits the rotation: 1 to kMaxBlockSteps steps, 1 to 1000 sources, every
+// wave number within [1/2, kAccurateRange] (with the phases within kAccurateRange, T_k >= 1/2
+// keeps R2 <= 2^11, which the argument needs), each next one within [0.51, 1.96] times the one
+// before, and their differences within 2^-50 of `delta`. Fills `delta` and `guard`.
 bool prepareSteps(StepsJob& job);
 
 // Groups [firstGroup, endGroup) for every step of the block. False when a phase is not finite.
