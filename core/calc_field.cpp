@@ -3,11 +3,11 @@
 // thread in the order of the points, and the counters are set here as the plain loops leave them.
 #include <algorithm>
 
-#include "core/checked.h"
 #include "core/diffraction.h"
-#include "core/field_fast.h"
 #include "core/parallel.h"
 #include "core/work_space.h"
+#include "kernels/field_fast.h"
+#include "state/checked.h"
 
 namespace diffraction {
 

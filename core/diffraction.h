@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "core/controls.h"
-#include "core/state.h"
 #include "render/painters.h"
 #include "render/surface.h"
+#include "state/state.h"
 
 namespace diffraction {
 
@@ -79,8 +79,8 @@ public:
     int runDepth() const { return runDepth_; }  // START_RUN calls on the stack now
 
     // A block of white-light steps computed ahead keeps the window from its events no longer
-    // than this, or than twice a step computed alone if that is longer (tests set it high, so
-    // that blocks grow by doubling alone).
+    // than this, or than twice a single step if that is longer (tests set it high, so that
+    // blocks grow by doubling alone).
     double shortestGap = 0.025;
 
     // What the last CALC_FIELD that took the fast computation met, and the white-light counts

@@ -2,11 +2,11 @@
 #include <cmath>
 #include <vector>
 
-#include "core/checked.h"
 #include "core/diffraction.h"
 #include "core/parallel.h"
 #include "core/white_light.h"
 #include "core/work_space.h"
+#include "state/checked.h"
 
 namespace diffraction {
 

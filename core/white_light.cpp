@@ -1,11 +1,10 @@
 // One step of a white-light run: from a block of steps computed ahead when everything the step
 // reads is what the block assumed, else CALC_FIELD and the colour sums as they are.
 //
-// Blocks grow as the run goes on undisturbed, 1, 2, 4, … steps, the block of one being a step
-// computed alone: the first event point comes after one step's work, and a run that a nested
-// run ends early has computed at most as much ahead as it has used. A block is sized so that it
-// keeps the window from its events no longer than the larger of shortestGap and twice a step
-// computed alone.
+// Blocks grow as the run goes on undisturbed, 1, 2, 4, … steps, the block of one being a single
+// step: the first event point comes after one step's work, and a run that a nested run ends
+// early has computed at most as much ahead as it has used. A block is sized so that it keeps the
+// window from its events no longer than the larger of shortestGap and twice a single step.
 //
 // A step taken from a block sets the scalars as the plain loops leave them at once; its
 // intensities reach SCR plane 2 and COL only when something can read them (settle), so that an
@@ -18,11 +17,11 @@
 #include <cmath>
 #include <vector>
 
-#include "core/checked.h"
 #include "core/diffraction.h"
 #include "core/field_settings.h"
 #include "core/parallel.h"
 #include "core/work_space.h"
+#include "state/checked.h"
 
 namespace diffraction {
 
@@ -243,23 +242,23 @@ void Diffraction::whiteLightStep(field::RunAhead& run) {
             w.stats.longestBlockSeconds = std::max(w.stats.longestBlockSeconds, seconds);
             // Steps cost about the same in a larger block, a little less; never more than twice
             // as many steps as this block, so that no run computes far more than it uses.
-            const double gap = std::max(shortestGap, 2 * run.aloneSeconds);
+            const double gap = std::max(shortestGap, 2 * run.singleSeconds);
             const double fit = std::floor(gap / seconds * b.steps);
             run.nextSteps = static_cast<int>(std::clamp(
                 fit, 1.0, static_cast<double>(std::min(2 * b.steps, field::kMaxBlockSteps))));
         }
     }
     if (!ahead) {
-        // Something a block assumed has changed, or no block is held: this step is computed
-        // alone, at what one step costs, and the next block takes two.
+        // Something a block assumed has changed, or no block is held: this is a single step, at
+        // what one step costs, and the next block takes two.
         applySteps();
         b.owner = 0;
         const auto start = std::chrono::steady_clock::now();
         CALC_FIELD();
         accumulateColours();
-        run.aloneSeconds = secondsSince(start);
+        run.singleSeconds = secondsSince(start);
         run.nextSteps = 2;
-        ++w.stats.stepsAlone;
+        ++w.stats.stepsSingle;
         return;
     }
     ++w.stats.stepsAhead;

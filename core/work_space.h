@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/field_fast.h"
 #include "core/ordered_chunks.h"
-#include "core/state.h"
 #include "core/white_light.h"
+#include "kernels/field_fast.h"
+#include "state/state.h"
 
 namespace diffraction::field {
 

@@ -245,8 +245,8 @@ private slots:
         click(w.get(), "Command6");
         QCoreApplication::processEvents();
         QCOMPARE(heightChanges, changes);
-        // Each run computes its first step alone: a run per queued change would be thousands.
-        QVERIFY(w->core().whiteLightStats().stepsAlone < changes / 10);
+        // Each run's first step is a single step: a run per queued change would make thousands.
+        QVERIFY(w->core().whiteLightStats().stepsSingle < changes / 10);
         QCOMPARE(height->value(), startHeight);
         QCOMPARE(w->core().runDepth(), 0);
         QCOMPARE(errors.messages, QStringList());
