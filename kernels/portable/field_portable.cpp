@@ -6,7 +6,6 @@
 
 namespace diffraction::field {
 
-
 // The operations of the plain loops in their order and precision, written as they are so that
 // the compiler makes the same library calls (GCC joins the sine and cosine of one phase into
 // one sincos call, there as here). The sine and cosine of a finite phase are finite and the
