@@ -17,7 +17,9 @@ end_window_work() {
 start_x_server() {
   local work=$1 size=${2:-1024x768}
   # The server takes the first free display and writes its number to descriptor 3.
-  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3> "$work/display" > "$work/xvfb.log" 2>&1 &
+  # -noreset: a window closed by the test leaves the server as it is for the next program.
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3> "$work/display" \
+    > "$work/xvfb.log" 2>&1 &
   x_server=$!
   for _ in $(seq 100); do
     [ -s "$work/display" ] && break
