@@ -35,13 +35,12 @@ start_x_server() {
   export DISPLAY
 }
 
-# wait_for_window PID SECONDS [OLD]: prints the id of the program's visible window (other than the
-# window OLD) as soon as it is there; fails when the process PID ends first or the time is up.
+# wait_for_window PID SECONDS: prints the id of the program's visible window as soon as it is
+# there; fails when the process PID ends first or when the time is up.
 wait_for_window() {
-  local pid=$1 seconds=$2 old=${3:-} id
+  local pid=$1 seconds=$2 id
   for _ in $(seq $((seconds * 5))); do
-    id=$(xdotool search --onlyvisible --class diffraction 2> /dev/null | grep -vx "${old:-none}" |
-           head -n1 || true)
+    id=$(xdotool search --onlyvisible --class diffraction 2> /dev/null | head -n1 || true)
     if [ -n "$id" ]; then
       echo "$id"
       return 0
