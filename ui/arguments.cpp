@@ -1,12 +1,14 @@
 #include "ui/arguments.h"
 
+#include <string_view>
+
 #include <QByteArray>
 
 namespace diffraction::ui {
 
 namespace {
 
-constexpr const char* kScale = "--scale";
+constexpr std::string_view kScale = "--scale", kScaleIs = "--scale=";
 
 // The factor as it may be written: one digit, 1 to 4; nothing else (no "2.0", no "+2").
 int scaleOf(const std::string& text) {
@@ -34,8 +36,8 @@ Arguments parseArguments(const std::vector<std::string>& arguments) {
                 continue;
             }
             value = arguments[++k];
-        } else if (argument.rfind("--scale=", 0) == 0) {
-            value = argument.substr(8);
+        } else if (argument.starts_with(kScaleIs)) {
+            value = argument.substr(kScaleIs.size());
         } else {
             fail("неизвестный параметр «" + argument + "»");
             continue;
