@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -24,11 +23,7 @@
 
 namespace diffraction {
 
-std::string frequencyText(float F) {
-    char buf[32];
-    const auto r = std::to_chars(buf, buf + sizeof buf, static_cast<double>(F) / 5);
-    return std::string(buf, r.ptr);
-}
+std::string frequencyText(float F) { return detail::describe(static_cast<double>(F) / 5); }
 
 namespace field {
 
