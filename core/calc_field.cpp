@@ -1,7 +1,9 @@
 // CALC_FIELD: the plain loops' results, bit for bit, from the fast computation of
 // core/field_fast.h. Chunks of points go to the threads; everything whose order matters (the
 // sum of intensities, the writes into SCR, the counters) stays on this thread, in order.
+#ifdef _OPENMP
 #include <omp.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -111,7 +113,11 @@ void Diffraction::CALC_FIELD() {
     const float* plane1 = &S.SCR(0, 0, 1);
     const float* plane3 = &S.SCR(0, 0, 3);
     const std::ptrdiff_t rowStride = &S.SCR(0, 1, 1) - plane1;  // from Y to Y + 1
+#ifdef _OPENMP
     const std::size_t maxThreads = static_cast<std::size_t>(omp_get_max_threads());
+#else
+    const std::size_t maxThreads = 1;  // built without OpenMP: one thread
+#endif
     const std::size_t chunkGroups =
         std::clamp(groups / (8 * maxThreads), kMinChunkGroups, kMaxChunkGroups);
     const std::size_t chunks = (groups + chunkGroups - 1) / chunkGroups;
@@ -165,7 +171,11 @@ void Diffraction::CALC_FIELD() {
             recomputed += tally.recomputed;
             libm += tally.libm;
             b.done[chunk].store(finished, std::memory_order_release);
+#ifdef _OPENMP
             if (omp_get_thread_num() == 0) takeFinishedChunks();
+#else
+            takeFinishedChunks();
+#endif
         }
         if (ok) {  // the reduced value, complete at the end of the loop above
 #pragma omp for schedule(static)

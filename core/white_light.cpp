@@ -8,7 +8,9 @@
 // run that takes them leaves the outer run none.
 #include "core/white_light.h"
 
+#ifdef _OPENMP
 #include <omp.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -134,7 +136,11 @@ bool computeBlock(const State& S, int wanted, std::uint64_t owner, bool avx2,
     const std::ptrdiff_t rowStride = &S.SCR(0, 1, 1) - plane1;
 
     const int K = job.steps;
+#ifdef _OPENMP
     const std::size_t maxThreads = static_cast<std::size_t>(omp_get_max_threads());
+#else
+    const std::size_t maxThreads = 1;  // built without OpenMP: one thread
+#endif
     const std::size_t chunkGroups =
         std::clamp<std::size_t>(groups / (8 * maxThreads), std::max(1, 16 / K), 64);
     const std::size_t chunks = (groups + chunkGroups - 1) / chunkGroups;
@@ -211,7 +217,11 @@ bool computeBlock(const State& S, int wanted, std::uint64_t owner, bool avx2,
             recomputed += tally.recomputed;
             libm += tally.libm;
             b.done[chunk].store(finished, std::memory_order_release);
+#ifdef _OPENMP
             if (omp_get_thread_num() == 0) takeFinishedChunks();
+#else
+            takeFinishedChunks();
+#endif
         }
     }
     if (!ok) return false;
