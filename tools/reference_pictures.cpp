@@ -17,7 +17,7 @@
 // disabled «Установка» is not taken; actions that wait for an event point are handled in order
 // by whichever run processes events first, nested runs included, and those still waiting when
 // the action ends are handled after it. An error ends the handler it comes from and is recorded,
-// as the window's error box shows it; what comes next goes on. tests/web/scenario.h reads the
+// as the window's error box shows it; what comes next goes on. support/scenario.h reads the
 // file, and tests/ui/reference_test.cpp plays it on the real window against what this writes.
 //
 // For each scenario, named by its name with every run of characters other than Latin and Russian
@@ -43,8 +43,8 @@
 
 #include "core/diffraction.h"
 #include "core/field_settings.h"
-#include "tests/fake_controls.h"
-#include "tests/web/scenario.h"
+#include "support/fake_controls.h"
+#include "support/scenario.h"
 
 namespace {
 

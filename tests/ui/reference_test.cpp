@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QSlider>
 
-#include "tests/web/scenario.h"
+#include "support/scenario.h"
 #include "window_fixture.h"
 
 using namespace fixture;
