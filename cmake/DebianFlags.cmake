@@ -4,10 +4,11 @@
 # Debian's -O2; the bits of the numbers do not depend on either, since nothing may contract or
 # reorder floating-point operations (-ffp-contract=off, never -ffast-math).
 find_program(DPKG_BUILDFLAGS dpkg-buildflags)
-if(DPKG_BUILDFLAGS AND NOT DIFFRACTION_SANITIZE)
+if(DPKG_BUILDFLAGS AND NOT DIFFRACTION_SANITIZE AND NOT EMSCRIPTEN)
   set(debian_flags_default ON)
 else()
-  # The sanitizers replace the C library's checked calls with their own.
+  # The sanitizers replace the C library's checked calls with their own, and WebAssembly is no
+  # Debian binary.
   set(debian_flags_default OFF)
 endif()
 option(DIFFRACTION_DEBIAN_FLAGS "Build with Debian's flags from dpkg-buildflags"
