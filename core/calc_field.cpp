@@ -1,7 +1,13 @@
 // CALC_FIELD: the plain loops' results, bit for bit, from the fast computation of
 // core/field_fast.h. Chunks of points go to the threads; everything whose order matters (the
 // sum of intensities, the writes into SCR, the counters) stays on this thread, in order.
+#ifdef _OPENMP
 #include <omp.h>
+#else
+// Built without OpenMP (the page): the pragmas are ignored and the work runs on this thread.
+static int omp_get_max_threads() { return 1; }
+static int omp_get_thread_num() { return 0; }
+#endif
 
 #include <algorithm>
 #include <array>

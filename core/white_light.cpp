@@ -8,7 +8,13 @@
 // run that takes them leaves the outer run none.
 #include "core/white_light.h"
 
+#ifdef _OPENMP
 #include <omp.h>
+#else
+// Built without OpenMP (the page): the pragmas are ignored and the work runs on this thread.
+static int omp_get_max_threads() { return 1; }
+static int omp_get_thread_num() { return 0; }
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -143,7 +149,7 @@ bool computeBlock(const State& S, int wanted, std::uint64_t owner, bool avx2,
     const std::size_t chunkGroups =
         std::clamp<std::size_t>(groups / (8 * maxThreads), std::max(1, 16 / K), 64);
     const std::size_t chunks = (groups + chunkGroups - 1) / chunkGroups;
-    const int threads = static_cast<int>(std::min(chunks, maxThreads));
+    [[maybe_unused]] const int threads = static_cast<int>(std::min(chunks, maxThreads));
 
     // The sums of intensities in the order of the points, by thread 0 as chunks are finished;
     // float addition gives the bits of the plain loops' rounded double sums.
