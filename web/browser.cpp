@@ -4,42 +4,43 @@
 
 #include <cstdlib>
 
-// The script's side of these lives in page.js (Module.page).
+// The script's side of these lives in page.js (Module.page). The bodies are JavaScript, which
+// clang-format would break.
+// clang-format off
 EM_JS(int, web_take_event, (int* value, char** text), {
-    const event = Module.page.queue.shift();
-    if (!event) return 0;
-    HEAP32[value >> 2] = event.value | 0;
-    let copy = 0;
-    if (event.text != = undefined) {
-        const size = lengthBytesUTF8(event.text) + 1;
-        copy = _malloc(size);
-        stringToUTF8(event.text, copy, size);
-    }
-    HEAP32[text >> 2] = copy;
-    return event.control;
+    return Module.page.takeEvent(value, text);
 });
-EM_JS(void, web_set_text, (const char* id, const char* text),
-      { Module.page.setText(UTF8ToString(id), UTF8ToString(text)); });
-EM_JS(void, web_set_enabled, (const char* id, int enabled),
-      { document.getElementById(UTF8ToString(id)).disabled = !enabled; });
+EM_JS(void, web_set_text, (const char* id, const char* text), {
+    Module.page.setText(UTF8ToString(id), UTF8ToString(text));
+});
+EM_JS(void, web_set_enabled, (const char* id, int enabled), {
+    document.getElementById(UTF8ToString(id)).disabled = !enabled;
+});
 EM_JS(void, web_set_progress, (float maximum, float value), {
-    const bar = document.getElementById('ProgressBar1');
-    bar.max = maximum;
-    if (value >= 0) bar.value = value;
+    Module.page.setProgress(maximum, value);
 });
 EM_JS(void, web_show_picture, (const char* id, const void* pixels), {
     Module.page.showPicture(UTF8ToString(id), HEAPU8.subarray(pixels, pixels + 264 * 264 * 4));
 });
-// A message to the page's own window comes back as the next task, with none of the 4 ms that
-// browsers add to a chain of zero timeouts.
-EM_ASYNC_JS(void, web_yield, (), { await new Promise(resolve = > Module.page.nextTurn(resolve)); });
-EM_ASYNC_JS(void, web_show_error, (const char* message),
-            { await Module.page.showError(UTF8ToString(message)); });
-EM_JS(void, web_started, (int loaded), { Module.page.started(loaded); });
-EM_JS(double, web_now, (), { return performance.now(); });
-EM_JS(int, web_timing, (), { return Module.page.timing ? 1 : 0; });
-EM_JS(void, web_report_timing, (const char* line),
-      { Module.page.reportTiming(UTF8ToString(line)); });
+EM_ASYNC_JS(void, web_yield, (), {
+    await Module.page.nextTurn();
+});
+EM_ASYNC_JS(void, web_show_error, (const char* message), {
+    await Module.page.showError(UTF8ToString(message));
+});
+EM_JS(void, web_started, (int loaded), {
+    Module.page.started(loaded);
+});
+EM_JS(double, web_now, (), {
+    return performance.now();
+});
+EM_JS(int, web_timing, (), {
+    return Module.page.timing ? 1 : 0;
+});
+EM_JS(void, web_report_timing, (const char* line), {
+    Module.page.reportTiming(UTF8ToString(line));
+});
+// clang-format on
 
 namespace diffraction::web {
 

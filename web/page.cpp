@@ -28,8 +28,10 @@ const char* handlerName(int control) {
     }
 }
 
-// Milliseconds spent in the browser (and in the handlers run nested there) during the run.
-double browserTime = 0;
+// For the timing report: milliseconds spent in the browser (and in the handlers run nested
+// there) during a handler, when the handler last came back from the browser, and the longest
+// time it kept the browser waiting.
+double browserTime = 0, lastReturn = 0, longestAway = 0;
 int depth = 0;  // handlers on the stack
 
 }  // namespace
@@ -57,12 +59,15 @@ void Page::processEvents() {
             handle(e.control, e.value, e.text);
             continue;
         }
-        browserTime = 0;
-        const double start = now();
+        browserTime = longestAway = 0;
+        const double start = lastReturn = now();
         handle(e.control, e.value, e.text);
-        char line[160];
-        std::snprintf(line, sizeof line, "%s: %.1f мс, из них у браузера %.1f мс", name,
-                      now() - start, browserTime);
+        const double end = now();
+        if (end - lastReturn > longestAway) longestAway = end - lastReturn;
+        char line[200];
+        std::snprintf(line, sizeof line,
+                      "%s: %.1f мс, из них у браузера %.1f мс; без браузера подряд до %.1f мс",
+                      name, end - start, browserTime, longestAway);
         reportTiming(line);
     }
 }
@@ -144,7 +149,9 @@ void Page::setLabel8(const std::string& caption) { setElementText("Label8", capt
 
 void Page::DoEvents() {
     const double start = now();
+    if (start - lastReturn > longestAway) longestAway = start - lastReturn;
     yieldToBrowser();
+    lastReturn = now();
     processEvents();
     browserTime += now() - start;
 }

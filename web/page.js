@@ -95,9 +95,28 @@ Module.page = (() => {
   const timings = [];
 
   return {
-    queue,
     timing,
     timings,
+    // The oldest event: its control's code, with its value and its text (copied into the
+    // program's memory, which the program frees) stored at the two addresses.
+    takeEvent(value, text) {
+      const event = queue.shift();
+      if (!event) return 0;
+      HEAP32[value >> 2] = event.value | 0;
+      let copy = 0;
+      if (event.text !== undefined) {
+        const size = lengthBytesUTF8(event.text) + 1;
+        copy = _malloc(size);
+        stringToUTF8(event.text, copy, size);
+      }
+      HEAP32[text >> 2] = copy;
+      return event.control;
+    },
+    setProgress(maximum, value) {
+      const bar = $('ProgressBar1');
+      bar.max = maximum;
+      if (value >= 0) bar.value = value;
+    },
     started(loaded) {
       if (loaded) $('window').classList.add('started');
       running = false;
@@ -115,9 +134,13 @@ Module.page = (() => {
       for (let i = 3; i < data.length; i += 4) data[i] = 255;
       contexts[id].putImageData(images[id], 0, 0);
     },
-    nextTurn(resolve) {
-      turns.push(resolve);
-      channel.port2.postMessage(0);
+    // A message to the page's own port comes back as the next task, with none of the 4 ms
+    // that browsers add to a chain of zero timeouts.
+    nextTurn() {
+      return new Promise(resolve => {
+        turns.push(resolve);
+        channel.port2.postMessage(0);
+      });
     },
     showError(message) {
       const box = $('ErrorBox');
