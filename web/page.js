@@ -43,12 +43,19 @@ Module.page = (() => {
     pump();
   }
   function pump() {
-    if (running || queue.length === 0) return;
+    if (running || queue.length === 0) return settle();
     running = true;
     ccall('web_process_events', null, [], [], {async: true}).then(() => {
       running = false;
       pump();
     });
+  }
+  // Those who wait for the program to finish what it was given, or to show an error.
+  let waiting = [];
+  function settle(error) {
+    if (error === undefined && (running || queue.length > 0)) return;
+    for (const resolve of waiting) resolve(error === undefined ? null : error);
+    waiting = [];
   }
 
   // (Emscripten's optimiser of this script takes no destructuring in loops.)
@@ -122,6 +129,15 @@ Module.page = (() => {
       running = false;
       pump();
     },
+    // For tests and timings: resolves with null once every event has been handled, or with the
+    // message when the error box opens.
+    settled() {
+      return new Promise(resolve => {
+        waiting.push(resolve);
+        if ($('ErrorBox').open) settle($('ErrorMessage').textContent);
+        else settle();
+      });
+    },
     setText(id, text) {
       const element = $(id);
       if ('value' in element && element.tagName === 'INPUT') element.value = text;
@@ -149,6 +165,7 @@ Module.page = (() => {
         box.addEventListener('close', resolve, {once: true});
         box.showModal();
         $('ErrorOK').focus();
+        settle(message);
       });
     },
     reportTiming(line) {
