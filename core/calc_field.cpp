@@ -3,10 +3,6 @@
 // sum of intensities, the writes into SCR, the counters) stays on this thread, in order.
 #ifdef _OPENMP
 #include <omp.h>
-#else
-// Built without OpenMP (the page): the pragmas are ignored and the work runs on this thread.
-static int omp_get_max_threads() { return 1; }
-static int omp_get_thread_num() { return 0; }
 #endif
 
 #include <algorithm>
@@ -117,7 +113,11 @@ void Diffraction::CALC_FIELD() {
     const float* plane1 = &S.SCR(0, 0, 1);
     const float* plane3 = &S.SCR(0, 0, 3);
     const std::ptrdiff_t rowStride = &S.SCR(0, 1, 1) - plane1;  // from Y to Y + 1
+#ifdef _OPENMP
     const std::size_t maxThreads = static_cast<std::size_t>(omp_get_max_threads());
+#else
+    const std::size_t maxThreads = 1;  // built without OpenMP: one thread
+#endif
     const std::size_t chunkGroups =
         std::clamp(groups / (8 * maxThreads), kMinChunkGroups, kMaxChunkGroups);
     const std::size_t chunks = (groups + chunkGroups - 1) / chunkGroups;
@@ -171,7 +171,11 @@ void Diffraction::CALC_FIELD() {
             recomputed += tally.recomputed;
             libm += tally.libm;
             b.done[chunk].store(finished, std::memory_order_release);
+#ifdef _OPENMP
             if (omp_get_thread_num() == 0) takeFinishedChunks();
+#else
+            takeFinishedChunks();
+#endif
         }
         if (ok) {  // the reduced value, complete at the end of the loop above
 #pragma omp for schedule(static)

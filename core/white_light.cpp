@@ -10,15 +10,10 @@
 
 #ifdef _OPENMP
 #include <omp.h>
-#else
-// Built without OpenMP (the page): the pragmas are ignored and the work runs on this thread.
-static int omp_get_max_threads() { return 1; }
-static int omp_get_thread_num() { return 0; }
 #endif
 
 #include <algorithm>
 #include <atomic>
-#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -30,11 +25,7 @@ static int omp_get_thread_num() { return 0; }
 
 namespace diffraction {
 
-std::string frequencyText(float F) {
-    char buf[32];
-    const auto r = std::to_chars(buf, buf + sizeof buf, static_cast<double>(F) / 5);
-    return std::string(buf, r.ptr);
-}
+std::string frequencyText(float F) { return detail::describe(static_cast<double>(F) / 5); }
 
 namespace field {
 
@@ -145,11 +136,15 @@ bool computeBlock(const State& S, int wanted, std::uint64_t owner, bool avx2,
     const std::ptrdiff_t rowStride = &S.SCR(0, 1, 1) - plane1;
 
     const int K = job.steps;
+#ifdef _OPENMP
     const std::size_t maxThreads = static_cast<std::size_t>(omp_get_max_threads());
+#else
+    const std::size_t maxThreads = 1;  // built without OpenMP: one thread
+#endif
     const std::size_t chunkGroups =
         std::clamp<std::size_t>(groups / (8 * maxThreads), std::max(1, 16 / K), 64);
     const std::size_t chunks = (groups + chunkGroups - 1) / chunkGroups;
-    [[maybe_unused]] const int threads = static_cast<int>(std::min(chunks, maxThreads));
+    const int threads = static_cast<int>(std::min(chunks, maxThreads));
 
     // The sums of intensities in the order of the points, by thread 0 as chunks are finished;
     // float addition gives the bits of the plain loops' rounded double sums.
@@ -222,7 +217,11 @@ bool computeBlock(const State& S, int wanted, std::uint64_t owner, bool avx2,
             recomputed += tally.recomputed;
             libm += tally.libm;
             b.done[chunk].store(finished, std::memory_order_release);
+#ifdef _OPENMP
             if (omp_get_thread_num() == 0) takeFinishedChunks();
+#else
+            takeFinishedChunks();
+#endif
         }
     }
     if (!ok) return false;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#ifdef _OPENMP
 #include <omp.h>
+#endif
 
 #include <bit>
 #include <cmath>
@@ -228,15 +230,22 @@ const ThreadScene kThreadScenes[] = {
 void PrintTo(const ThreadScene& scene, std::ostream* os) { *os << scene.name; }
 
 // Sets the number of threads a parallel region of this thread starts, until it ends.
+// Built without OpenMP, every count runs on the one thread.
 class ThreadCount {
 public:
+#ifdef _OPENMP
     explicit ThreadCount(int threads) { omp_set_num_threads(threads); }
     ~ThreadCount() { omp_set_num_threads(saved_); }
+#else
+    explicit ThreadCount(int) {}
+#endif
     ThreadCount(const ThreadCount&) = delete;
     ThreadCount& operator=(const ThreadCount&) = delete;
 
 private:
+#ifdef _OPENMP
     int saved_ = omp_get_max_threads();
+#endif
 };
 
 struct ThreadIdentity : ::testing::TestWithParam<std::tuple<ThreadScene, int, FieldPath>> {};

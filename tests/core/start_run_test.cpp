@@ -49,8 +49,10 @@ TEST_F(StartRun, WhiteLightStepsThroughTheTable) {
     const std::pair<float, int> expected[] = {
         {450, 1}, {455, 12}, {595, 318}, {735, 625}, {740, 636}};
     for (auto [F, row] : expected) EXPECT_EQ(rows.at(F), row) << F;
-    EXPECT_EQ(texts.front(), "90");
-    EXPECT_EQ(texts[1], "91");
+    // The field shows F / 5 at every step, "90", "91" … "148", as plain whole numbers.
+    std::vector<std::string> expectedTexts;
+    for (int F = 450; F <= 740; F += 5) expectedTexts.push_back(std::to_string(F / 5));
+    EXPECT_EQ(texts, expectedTexts);
     EXPECT_EQ(controls.text1, "148");
     EXPECT_EQ(progress[1], 6);
     EXPECT_EQ(controls.progressValue, 291);
