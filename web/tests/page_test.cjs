@@ -123,6 +123,103 @@ async function playScenarios(page) {
   }
 }
 
+// Where each control stands and how large it is, in twips as the window's layout gives them
+// (relative to Frame1 for the six controls inside it): the page shows them at twips / 15 pixels.
+const layout = [
+  ['Command1', 510, 450, 1335, 420], ['Frame1', 150, 1080, 2295, 3030],
+  ['Text1', 330, 525, 840, 285, 'Frame1'], ['Label1', 1230, 405, 900, 465, 'Frame1'],
+  ['SliderY', 210, 1695, 1680, 270, 'Frame1'], ['Label4', 255, 1275, 675, 315, 'Frame1'],
+  ['Label2', 1095, 1275, 735, 300, 'Frame1'], ['Slider1', 435, 2565, 1155, 255, 'Frame1'],
+  ['Label8', 330, 2160, 450, 330, 'Frame1'], ['Label3', 900, 2190, 1170, 300, 'Frame1'],
+  ['SliderL', 2970, 210, 630, 3585], ['Label5', 2970, 3795, 630, 285],
+  ['Command6', 375, 4260, 1665, 375], ['Check1Box', 2145, 4350, 1395, 255],
+  ['ProgressBar1', 405, 4845, 2400, 255], ['Command4', 360, 5490, 1710, 300],
+  ['Pic1', 3720, 135, 3960, 3960], ['Label7', 4620, 4125, 1980, 225],
+  ['Pic2', 3720, 4740, 3960, 3960], ['Label6', 4560, 8745, 2280, 240],
+  ['window', 0, 0, 7935, 9255],
+];
+
+const texts = {
+  Command1: 'Установка', 'Frame1 > .title': 'Настройки', Text1: '100', Label1: 'Частота излучения',
+  Label4: '0', Label2: 'Яркость', Label8: '0', Label3: 'шаг рисования', Label5: 'Высота',
+  Command6: 'Старт', Check1Box: 'белый цвет', Command4: 'Стоп', Label7: 'Плоскость источников',
+  Label6: 'Плоскость экрана', ErrorTitle: 'Ошибка', ErrorOK: 'ОК',
+};
+
+async function checkWindow(page) {
+  await open(page);
+  check('title', await page.title() === 'дифракция', await page.title());
+  for (const [id, ...twips] of layout) {
+    const box = await page.$eval('#' + id, (element, frame) => {
+      const r = element.getBoundingClientRect();
+      const o = document.getElementById(frame).getBoundingClientRect();
+      return [r.left - o.left, r.top - o.top, r.width, r.height];
+    }, twips[4] || 'window');
+    const want = twips.slice(0, 4).map(t => Math.floor(t / 15));
+    if (id === 'window') want[0] = want[1] = 0;
+    check(`${id} stands at ${want}`, box.every((v, i) => Math.abs(v - want[i]) < 0.01), `${box}`);
+  }
+  for (const [id, text] of Object.entries(texts)) {
+    const shown =
+        await page.$eval('#' + id, e => e.tagName === 'INPUT' ? e.value : e.textContent.trim());
+    check(`${id.split(' ')[0]} says «${text}»`, shown === text, `«${shown}»`);
+  }
+  const sizes = await page.$$eval('canvas', cs => cs.map(c => [c.id, c.width, c.height]));
+  check('Pic1 and Pic2 are 264 x 264 canvases',
+        JSON.stringify(sizes) === '[["Pic1",264,264],["Pic2",264,264]]', JSON.stringify(sizes));
+}
+
+// Tab walks the controls top to bottom; a slider's keys move it by its small and large change.
+async function checkKeyboard(page) {
+  await open(page);
+  const order = [];
+  for (let i = 0; i < 8; ++i) {
+    await page.keyboard.press('Tab');
+    order.push(await page.evaluate(() => document.activeElement.id));
+  }
+  const want = ['Command1', 'Text1', 'SliderY', 'Slider1', 'SliderL', 'Command6', 'Check1',
+                'Command4'];
+  check('Tab walks the controls top to bottom', order.join() === want.join(), order.join());
+  const keys = [
+    ['SliderY', 'ArrowRight', 51], ['SliderY', 'PageUp', 56], ['SliderY', 'ArrowDown', 55],
+    ['SliderY', 'PageDown', 50], ['SliderY', 'End', 100], ['SliderY', 'Home', 0],
+    ['SliderL', 'ArrowDown', 51], ['SliderL', 'PageDown', 56], ['SliderL', 'ArrowUp', 55],
+    ['SliderL', 'PageUp', 50], ['Slider1', 'ArrowRight', 2], ['Slider1', 'PageUp', 7],
+    ['Slider1', 'PageUp', 10], ['Slider1', 'ArrowRight', 10],
+  ];
+  for (const [id, key, value] of keys) {
+    await page.focus('#' + id);
+    await page.keyboard.press(key);
+    await settle(page, []);
+    const got = await page.$eval('#' + id, e => +e.value);
+    check(`${key} on ${id} gives ${value}`, got === value, `${got}`);
+  }
+  const label8 = await page.textContent('#Label8');
+  check('Label8 shows the step after a change of Slider1', label8 === '10', label8);
+}
+
+// Opens from a file and asks the network for nothing; the picture for the README.
+async function checkOffline(browser, screenshot) {
+  const context = await browser.newContext();
+  const asked = [];
+  await context.route('**/*', route => {
+    const url = route.request().url();
+    if (url.startsWith('file:') || url.startsWith('data:')) return route.continue();
+    asked.push(url);
+    return route.abort();
+  });
+  const page = await context.newPage();
+  await open(page);
+  for (const action of ['Command1', 'Check1 1', 'Command6']) {
+    const [control, value] = action.split(' ');
+    await perform(page, {control, value});
+    await settle(page, []);
+  }
+  check('the page asks the network for nothing', asked.length === 0, asked.join(', '));
+  await page.locator('#window').screenshot({path: screenshot});
+  await context.close();
+}
+
 // The system's Chromium (Debian's chromium package), found on PATH: no browser is downloaded.
 function systemChromium() {
   for (const dir of (process.env.PATH || '').split(':')) {
@@ -140,6 +237,9 @@ if (require.main === module) {
     try {
       const page = await browser.newPage();
       page.on('pageerror', error => check('no script error', false, error.message));
+      await checkWindow(page);
+      await checkKeyboard(page);
+      await checkOffline(browser, path.join(path.dirname(pagePath), 'page.png'));
       await playScenarios(page);
     } finally {
       await browser.close();
