@@ -11,7 +11,6 @@ const {chromium} = require('playwright-core');
 const reference = require('./reference.cjs');
 
 const [pagePath, referenceDir] = process.argv.slice(2);
-const pageUrl = 'file://' + path.resolve(pagePath);
 const failures = [];
 let passed = 0;
 
@@ -25,8 +24,8 @@ function check(name, ok, detail) {
 }
 
 // Opens the page afresh; the program places the same sources at every start.
-async function open(page) {
-  await page.goto(pageUrl);
+async function open(page, query = '') {
+  await page.goto('file://' + path.resolve(pagePath) + query);
   await page.waitForSelector('#window.started');
 }
 

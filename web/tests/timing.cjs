@@ -2,17 +2,15 @@
 // After "Установка" (30 draws of sources), "Старт" at step 1 in monochrome and in white light,
 // several times each; prints every run's report and the medians. Measures, asserts nothing.
 'use strict';
-const path = require('path');
 const {chromium} = require('playwright-core');
-const {perform, settle, systemChromium} = require('./page_test.cjs');
+const {open, perform, settle, systemChromium} = require('./page_test.cjs');
 
 const rounds = {monochrome: 9, 'white light': 7};
 
 (async () => {
   const browser = await chromium.launch({executablePath: systemChromium()});
   const page = await browser.newPage();
-  await page.goto('file://' + path.resolve(process.argv[2]) + '?timing');
-  await page.waitForSelector('#window.started');
+  await open(page, '?timing');
   console.log(`Chromium ${browser.version()}`);
   const report = async action => {
     await perform(page, action);
