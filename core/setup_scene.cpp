@@ -1,6 +1,6 @@
-#include "core/checked.h"
 #include "core/diffraction.h"
 #include "core/field_settings.h"
+#include "state/checked.h"
 
 namespace diffraction {
 
@@ -10,6 +10,7 @@ float Diffraction::uniform() {
 }
 
 void Diffraction::SETUP_SCENE() {
+    settle();
     C.setCommand1Enabled(false);
     S.XC = 30;
     Pic1.Cls();

@@ -121,6 +121,7 @@ void Page::guarded(const std::function<void()>& operation) {
         ~Leave() { --depth; }
     } leave;
     try {
+        core_.settle();
         operation();
     } catch (const std::exception& e) {  // diffraction::Error, and anything else the runs raise
         std::fprintf(stderr, "дифракция: %s\n", e.what());

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "core/field_fast.h"
-#include "tests/core/vector_path.h"
-#include "tests/scene_fixture.h"
+#include "kernels/field_fast.h"
+#include "support/scene_fixture.h"
+#include "vector_path.h"
 
 namespace diffraction {
 namespace {
@@ -17,9 +17,9 @@ struct CalcField : ::testing::TestWithParam<FieldPath>, SceneFixture {
 TEST_P(CalcField, RunsThePathItNames) {
     field::FieldStats untouched;
     untouched.threads = -1;
-    field::setLastFieldStats(untouched);
+    d->fieldStats() = untouched;
     d->CALC_FIELD();
-    const field::FieldStats& stats = field::lastFieldStats();
+    const field::FieldStats& stats = d->fieldStats();
     if (GetParam() == FieldPath::Reference) {
         EXPECT_EQ(stats.threads, -1) << "the fast computation ran";
         return;

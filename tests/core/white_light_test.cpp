@@ -10,10 +10,11 @@
 #include <vector>
 
 #include "core/diffraction.h"
-#include "core/field_fast.h"
 #include "core/white_light.h"
-#include "tests/same_state.h"
-#include "tests/scene_fixture.h"
+#include "kernels/field_fast.h"
+#include "support/same_state.h"
+#include "support/scene_fixture.h"
+#include "vector_path.h"
 
 namespace diffraction {
 namespace {
@@ -22,6 +23,7 @@ namespace {
 // are the setup's; other counts replace them with sources at fixed points.
 struct Program : SceneFixture {
     Program(int sources, FieldPath path, int step, int height) {
+        d->shortestGap = 1e9;  // blocks of 2, 4, 8, 16 and 28 steps, however long they take
         d->SETUP_SCENE();
         d->fieldPath = path;
         controls.slider1 = step;
@@ -41,9 +43,11 @@ using Handler = std::function<void(Program&, int depth)>;
 
 // Runs the reference with the handler and records the record at every event point, then runs
 // each fast path with the same handler and compares at every event point and at the end,
-// pictures included.
-void expectSameRuns(int sources, int step, int height, const Handler& handler,
-                    std::vector<FieldPath> paths = {FieldPath::Auto, FieldPath::Portable}) {
+// pictures included. Returns the fast runs' white-light counts added up.
+field::WhiteLightStats expectSameRuns(int sources, int step, int height, const Handler& handler,
+                                      std::vector<FieldPath> paths = {FieldPath::Auto,
+                                                                      FieldPath::Portable}) {
+    field::WhiteLightStats all;
     std::vector<State> seen;
     Program reference(sources, FieldPath::Reference, step, height);
     int depth = 0;
@@ -77,7 +81,14 @@ void expectSameRuns(int sources, int step, int height, const Handler& handler,
         EXPECT_TRUE(reference.d->Pic2.pixels() == fast.d->Pic2.pixels()) << name;
         EXPECT_EQ(reference.controls.text1, fast.controls.text1) << name;
         EXPECT_EQ(reference.controls.progressValue, fast.controls.progressValue) << name;
+        const field::WhiteLightStats& stats = fast.d->whiteLightStats();
+        all.blocks += stats.blocks;
+        all.avx2Blocks += stats.avx2Blocks;
+        all.stepsAhead += stats.stepsAhead;
+        all.stepsSingle += stats.stepsSingle;
+        all.recomputed += stats.recomputed;
     }
+    return all;
 }
 
 // Whole undisturbed runs, step by step.
@@ -86,17 +97,16 @@ struct WholeRun : ::testing::TestWithParam<Scene> {};
 
 TEST_P(WholeRun, EveryEventPointAsThePlainLoops) {
     const auto& [sources, step, height] = GetParam();
-    field::whiteLightStats() = {};
-    expectSameRuns(sources, step, height, nullptr);
+    const field::WhiteLightStats stats = expectSameRuns(sources, step, height, nullptr);
     // Both fast runs took every step but the first from blocks, unless there was nothing to
-    // rotate.
-    const field::WhiteLightStats& stats = field::whiteLightStats();
+    // rotate; Auto by the AVX2 kernel wherever the processor lists avx2 and fma.
     if (sources == 0) {
         EXPECT_EQ(stats.stepsAhead, 0);
     } else {
-        EXPECT_EQ(stats.stepsAsToday, 2 * 1);
+        EXPECT_EQ(stats.stepsSingle, 2 * 1);
         EXPECT_EQ(stats.stepsAhead, 2 * 58);
         EXPECT_EQ(stats.blocks, 2 * 5);  // 2, 4, 8, 16 and 28 steps
+        EXPECT_EQ(stats.avx2Blocks, vectorPathExpected() ? 5 : 0);
     }
 }
 
@@ -112,7 +122,7 @@ const Scene kScenes[] = {{0, 7, 50}, {1, 1, 50},   {2, 2, 200}, {2, 10, 0},  {30
 INSTANTIATE_TEST_SUITE_P(Scenes, WholeRun, ::testing::ValuesIn(kScenes), sceneName);
 
 // Events at the event points that change what later steps read, or start other runs. Step
-// index 0 is computed as today, 1-2 | 3-6 | 7-14 | 15-30 | 31-58 make the blocks;
+// index 0 is a single step, 1-2 | 3-6 | 7-14 | 15-30 | 31-58 make the blocks;
 // F = 450 + 5 · index.
 struct Event {
     const char* name;
@@ -181,36 +191,33 @@ void PrintTo(const Event& event, std::ostream* os) { *os << event.name; }
 struct Events : ::testing::TestWithParam<Event> {};
 
 TEST_P(Events, EveryEventPointAsThePlainLoops) {
-    field::whiteLightStats() = {};
-    expectSameRuns(30, 5, 50, GetParam().handler);
-    EXPECT_GT(field::whiteLightStats().stepsAhead, 0);
+    EXPECT_GT(expectSameRuns(30, 5, 50, GetParam().handler).stepsAhead, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Handlers, Events, ::testing::ValuesIn(kEvents),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WhiteLightBlocks, ChangedInputsAreComputedAsToday) {
-    field::whiteLightStats() = {};
-    expectSameRuns(30, 5, 50,
-                   [](Program& p, int) {
-                       if (p.S.F == 500)
-                           p.controls.sliderL = 120;  // within the block of steps 7 to 14
-                   },
-                   {FieldPath::Auto});
-    // The first step, and the changed one; then blocks of 2, 4, 8, 16 and 28 again.
-    EXPECT_EQ(field::whiteLightStats().stepsAsToday, 2);
-    EXPECT_EQ(field::whiteLightStats().stepsAhead, 57);
+    const field::WhiteLightStats stats = expectSameRuns(30, 5, 50,
+                                                        [](Program& p, int) {
+                                                            if (p.S.F == 500)
+                                                                p.controls.sliderL = 120;
+                                                        },
+                                                        {FieldPath::Auto});
+    // The first step, and the changed one within the block of steps 7 to 14; then blocks of 2,
+    // 4, 8, 16 and 28 again.
+    EXPECT_EQ(stats.stepsSingle, 2);
+    EXPECT_EQ(stats.stepsAhead, 57);
 }
 
-// The first event point comes after one step computed as today, and no event point has more
+// The first event point comes after one single step, and no event point has more
 // steps computed ahead of it than were used before it: blocks grow 1, 2, 4, ...
 TEST(WhiteLightBlocks, ComputedAheadNoMoreThanUsed) {
     Program p(30, FieldPath::Auto, 10, 50);
     const std::int64_t perStep = 21 * 21 * 30;
     std::vector<std::int64_t> computed;
-    field::whiteLightStats() = {};
     p.controls.onDoEvents = [&] {
-        computed.push_back(field::whiteLightStats().evaluations / perStep);
+        computed.push_back(p.d->whiteLightStats().evaluations / perStep);
     };
     p.d->START_RUN();
     ASSERT_EQ(computed.size(), 59u);
@@ -304,12 +311,11 @@ TEST_P(Guard, DisturbanceWithinTheMarginChangesNoBit) {
         Program reference(30, FieldPath::Reference, 3, 50);
         Program fast(30, GetParam(), 3, 50);
         fast.d->seam = &seam;
-        field::whiteLightStats() = {};
         reference.d->START_RUN();
         fast.d->START_RUN();
         expectSameState(reference.S, fast.S, "at the end");
-        EXPECT_EQ(field::whiteLightStats().stepsAhead, 58);
-        EXPECT_GT(field::whiteLightStats().recomputed, 0);
+        EXPECT_EQ(fast.d->whiteLightStats().stepsAhead, 58);
+        EXPECT_GT(fast.d->whiteLightStats().recomputed, 0);
     }
 }
 

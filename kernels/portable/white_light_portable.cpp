@@ -1,5 +1,5 @@
 // The rotation through the steps of a white-light block in plain C++, which every processor
-// runs, and the block's preconditions. core/white_light_avx2.cpp does the same operations in the
+// runs, and the block's preconditions. avx2/white_light_avx2.cpp does the same operations in the
 // same order four points at a time, so the two give the same values bit for bit.
 //
 // Why the sums come out as the plain loops' bits (u = 2^-53; sizes are absolute).
@@ -58,7 +58,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/white_light.h"
+#include "kernels/white_light_blocks.h"
 
 namespace diffraction::field {
 

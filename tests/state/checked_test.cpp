@@ -3,7 +3,7 @@
 #include <functional>
 #include <limits>
 
-#include "core/checked.h"
+#include "state/checked.h"
 
 namespace diffraction {
 namespace {

@@ -1,26 +1,10 @@
 // The portable path of the fast field computation, which every processor runs: one point with
-// the C library's functions, blocks of such points; and the processor check and the counters.
+// the C library's functions, blocks of such points; and the counters.
 #include <cmath>
 
-#include "core/field_fast.h"
+#include "kernels/field_fast.h"
 
 namespace diffraction::field {
-
-namespace {
-thread_local FieldStats lastStats;
-}  // namespace
-
-const FieldStats& lastFieldStats() { return lastStats; }
-void setLastFieldStats(const FieldStats& stats) { lastStats = stats; }
-
-bool avx2Supported() {
-#if DIFFRACTION_HAVE_AVX2
-    static const bool supported = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-    return supported;
-#else
-    return false;
-#endif
-}
 
 // The operations of the plain loops in their order and precision, written as they are so that
 // the compiler makes the same library calls (GCC joins the sine and cosine of one phase into

@@ -29,7 +29,9 @@ struct FakeControls : Controls {
     void setLabel8(const std::string& c) override { label8 = c; }
     void DoEvents() override {
         ++doEventsCalls;
-        if (onDoEvents) onDoEvents();
+        if (!onDoEvents) return;
+        if (beforeHandler) beforeHandler();
+        onDoEvents();
     }
 };
 
