@@ -1,4 +1,4 @@
-// The page in the system's Chromium: node web/tests/page_test.cjs PAGE REFERENCE_DIR
+// The page in the system's Chromium: node tests/web/page_test.cjs PAGE REFERENCE_DIR
 //
 // Plays every scenario of scenarios.txt on a freshly opened page and compares its Pic1 and Pic2,
 // pixel for pixel, and its error messages with what the native program wrote for the same

@@ -1,4 +1,4 @@
-// The page's own timings in the system's Chromium, one thread: node web/tests/timing.cjs PAGE
+// The page's own timings in the system's Chromium, one thread: node tests/web/timing.cjs PAGE
 // After "Установка" (30 draws of sources), "Старт" at step 1 in monochrome and in white light,
 // several times each; prints every run's report and the medians. Measures, asserts nothing.
 'use strict';
