@@ -177,30 +177,46 @@ void Diffraction::applySteps() {
     b.applied = k1;
     float* plane2 = &S.SCR(0, 0, 2);
     float* col[3] = {&S.COL(0, 0, 1), &S.COL(0, 0, 2), &S.COL(0, 0, 3)};
-    // Eight rows of Y at a time, so that each point's intensities, consecutive in the block's
-    // order, are read together.
+    const float* intensity = b.intensity.data();
+    const std::size_t stride = b.stride;
+    double weight[field::kMaxBlockSteps];
+    float rad[field::kMaxBlockSteps][3];
+    std::copy(b.weight, b.weight + k1, weight);
+    std::copy(&b.rad[0][0], &b.rad[0][0] + 3 * k1, &rad[0][0]);
+    // Eight rows of Y at a time, step by step: the rows' sums stay in the cache from one step to
+    // the next, and each point's intensity of a step is read beside its neighbours'. A sum that
+    // is not finite stays so, so the last one tells.
     constexpr int kRows = 8;
-    const std::size_t pieces = static_cast<std::size_t>((grid.side + kRows - 1) / kRows);
+    const int side = grid.side, step = grid.step;
+    const std::size_t pieces = static_cast<std::size_t>((side + kRows - 1) / kRows);
     std::vector<char> finite(pieces, 1);
     parallel::forEach(pieces, [&](std::size_t piece) {
         const int iy0 = static_cast<int>(piece) * kRows;
-        const int iy1 = std::min(grid.side, iy0 + kRows);
-        bool ok = true;
-        for (int ix = 0; ix < grid.side; ++ix)
+        const int iy1 = std::min(side, iy0 + kRows);
+        float* const red = col[0];
+        float* const green = col[1];
+        float* const blue = col[2];
+        for (int k = k0; k < k1; ++k) {
+            const double w = weight[k];
+            const float r = rad[k][0], g = rad[k][1], bl = rad[k][2];
             for (int iy = iy0; iy < iy1; ++iy) {
-                const std::size_t p = static_cast<std::size_t>(ix) * grid.side + iy;
-                const std::ptrdiff_t i = grid.at(p);
-                float value = 0;
-                for (int k = k0; k < k1; ++k) {
-                    value = b.intensity[k * b.stride + p];
-                    const double scaled = static_cast<double>(value) * b.weight[k];
-                    for (int c = 0; c < 3; ++c) {
-                        const float sum = static_cast<float>(scaled * b.rad[k][c] + col[c][i]);
-                        col[c][i] = sum;
-                        ok = ok && std::isfinite(sum);
-                    }
+                const float* in = intensity + k * stride + iy;
+                std::size_t i = static_cast<std::size_t>(201 * iy * step);
+                for (int ix = 0; ix < side; ++ix, i += step) {
+                    const double scaled = static_cast<double>(in[ix * side]) * w;
+                    red[i] = static_cast<float>(scaled * r + red[i]);
+                    green[i] = static_cast<float>(scaled * g + green[i]);
+                    blue[i] = static_cast<float>(scaled * bl + blue[i]);
                 }
-                plane2[i] = value;
+            }
+        }
+        const float* last = intensity + (k1 - 1) * stride;
+        bool ok = true;
+        for (int ix = 0; ix < side; ++ix)
+            for (int iy = iy0; iy < iy1; ++iy) {
+                const std::size_t i = static_cast<std::size_t>(ix * step + 201 * iy * step);
+                plane2[i] = last[ix * side + iy];
+                for (int c = 0; c < 3; ++c) ok = ok && std::isfinite(col[c][i]);
             }
         finite[piece] = ok;
     });

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -77,8 +78,7 @@ field::WhiteLightStats expectSameRuns(int sources, int step, int height, const H
         };
         fast.d->START_RUN();
         EXPECT_EQ(at, seen.size()) << name;
-        expectSameState(reference.S, fast.S, name + ", at the end");
-        EXPECT_TRUE(reference.d->Pic2.pixels() == fast.d->Pic2.pixels()) << name;
+        expectSameProgram(*reference.d, *fast.d, name + ", at the end");
         EXPECT_EQ(reference.controls.text1, fast.controls.text1) << name;
         EXPECT_EQ(reference.controls.progressValue, fast.controls.progressValue) << name;
         const field::WhiteLightStats& stats = fast.d->whiteLightStats();
@@ -138,6 +138,10 @@ const Event kEvents[] = {
      [](Program& p, int) {
          if (p.S.F == 600) p.controls.slider1 = 4;
      }},
+    {"StepChangedWithinABlock",
+     [](Program& p, int) {
+         if (p.S.F == 590) p.controls.slider1 = 3;
+     }},
     {"TextChanged",
      [](Program& p, int) {
          if (p.S.F == 480) p.controls.text1 = "200";
@@ -172,6 +176,10 @@ const Event kEvents[] = {
      [](Program& p, int) {
          if (p.S.F == 540) p.S.IST(3, 1) += 2;
      }},
+    {"SourceMovedInY",
+     [](Program& p, int) {
+         if (p.S.F == 545) p.S.IST(7, 2) -= 2;
+     }},
     {"SourceAdded",
      [](Program& p, int) {
          if (p.S.F == 455) p.addSource(60, 60);
@@ -179,6 +187,17 @@ const Event kEvents[] = {
     {"ScreenCoordinateChanged",
      [](Program& p, int) {
          if (p.S.F == 610) p.S.SCR(5, 10, 3) = 11;
+     }},
+    {"ScreenXCoordinateChanged",
+     [](Program& p, int) {
+         if (p.S.F == 620) p.S.SCR(10, 5, 1) = 11;
+     }},
+    // The field shows a text other than the one the run wrote: the wave number of the next step
+    // is not the one its block assumed.
+    {"TextShownDiffersFromTheRunsText",
+     [](Program& p, int) {
+         if (p.S.F == 500) p.controls.textShown = [](const std::string& t) { return t + "5"; };
+         if (p.S.F == 520) p.controls.textShown = nullptr;
      }},
     {"FrequencySkipped",
      [](Program& p, int) {
@@ -225,6 +244,63 @@ TEST(WhiteLightBlocks, ComputedAheadNoMoreThanUsed) {
     for (std::size_t i = 0; i < computed.size(); ++i)
         EXPECT_LE(computed[i], static_cast<std::int64_t>(2 * i + 1)) << i;
     EXPECT_EQ(computed.back(), 58);
+}
+
+// Each precondition of the rotation, broken alone, rejects the block; the wave numbers of a run
+// pass.
+TEST(PrepareSteps, RejectsEveryBlockTheArgumentDoesNotCover) {
+    auto runsSteps = [](field::StepsJob& job) {
+        job.count = 30;
+        job.steps = 8;
+        for (int k = 0; k < job.steps; ++k) job.T[k] = (90 + k) * 0.01;
+    };
+    const struct {
+        const char* name;
+        std::function<void(field::StepsJob&)> change;
+        bool accepted;
+    } cases[] = {
+        {"a run's wave numbers", [](field::StepsJob&) {}, true},
+        {"one source", [](field::StepsJob& j) { j.count = 1; }, true},
+        {"no step", [](field::StepsJob& j) { j.steps = 0; }, false},
+        {"more steps than a block holds",
+         [](field::StepsJob& j) { j.steps = field::kMaxBlockSteps + 1; }, false},
+        {"no source", [](field::StepsJob& j) { j.count = 0; }, false},
+        {"more sources than IST holds", [](field::StepsJob& j) { j.count = 1001; }, false},
+        {"a wave number below 1/2",
+         [](field::StepsJob& j) {
+             j.steps = 2;
+             j.T[0] = 0.49, j.T[1] = 0.5;
+         },
+         false},
+        {"a wave number beyond the accurate range",
+         [](field::StepsJob& j) {
+             j.steps = 1;
+             j.T[0] = 2 * field::kAccurateRange;
+         },
+         false},
+        {"a wave number that is not a number",
+         [](field::StepsJob& j) { j.T[3] = std::numeric_limits<double>::quiet_NaN(); }, false},
+        {"the next more than 1.96 times the one before",
+         [](field::StepsJob& j) {
+             j.steps = 2;
+             j.T[0] = 1, j.T[1] = 1.97;
+         },
+         false},
+        {"the next less than 0.51 times the one before",
+         [](field::StepsJob& j) {
+             j.steps = 2;
+             j.T[0] = 1.5, j.T[1] = 0.75;
+         },
+         false},
+        {"uneven steps", [](field::StepsJob& j) { j.T[5] += 0x1p-45; }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        field::StepsJob job;
+        runsSteps(job);
+        c.change(job);
+        EXPECT_EQ(field::prepareSteps(job), c.accepted);
+    }
 }
 
 // The accurate kernel against the long double functions, and the two twins against each other.
