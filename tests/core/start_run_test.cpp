@@ -142,8 +142,12 @@ TEST_F(StartRun, NestedWhiteLightRunEndsTheOuterOne) {
     EXPECT_GE(colourPaints, 2);
 }
 
-// Runs `body` on a thread with a stack of `bytes`, as small as a thread's stack may be.
-void onStackOf(std::size_t bytes, const std::function<void()>& body) {
+// Runs `body` on a thread with a stack of `bytes`, as small as a thread's stack may be. Built for
+// WebAssembly, which has no threads here, on the main stack, which the build sets to 1 MB.
+void onStackOf([[maybe_unused]] std::size_t bytes, const std::function<void()>& body) {
+#ifdef __EMSCRIPTEN__
+    body();
+#else
     pthread_attr_t attributes;
     pthread_attr_init(&attributes);
     pthread_attr_setstacksize(&attributes, bytes);
@@ -156,6 +160,7 @@ void onStackOf(std::size_t bytes, const std::function<void()>& body) {
     ASSERT_EQ(pthread_create(&thread, &attributes, run, argument), 0);
     pthread_join(thread, nullptr);
     pthread_attr_destroy(&attributes);
+#endif
 }
 
 // Every event point asks for a run, tens of thousands of times: each request starts a run nested
