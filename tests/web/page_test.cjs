@@ -29,11 +29,11 @@ async function open(page, query = '') {
   await page.waitForSelector('#window.started');
 }
 
-// One action as a user makes it. A slider is moved by setting its value, as a drag that ends
-// there does, with one input event.
+// One action as a user makes it. A click lands even on a disabled button (which takes none). A
+// slider is moved by setting its value, as a drag that ends there does, with one input event.
 async function perform(page, action) {
   const {control, value} = action;
-  if (control.startsWith('Command')) return page.click('#' + control);
+  if (control.startsWith('Command')) return page.click('#' + control, {force: true});
   if (control === 'Text1') return page.fill('#Text1', value);
   if (control === 'Check1') return page.setChecked('#Check1', value === '1');
   return page.$eval('#' + control, (slider, v) => {
