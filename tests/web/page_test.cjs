@@ -197,6 +197,26 @@ async function checkKeyboard(page) {
   check('Label8 shows the step after a change of Slider1', label8 === '10', label8);
 }
 
+// The error box is modal: a click behind it reaches nothing, and Escape closes it as «ОК» does.
+async function checkErrorBox(page) {
+  await open(page);
+  await perform(page, {control: 'Command1'});
+  await perform(page, {control: 'Text1', value: '1e400'});
+  await perform(page, {control: 'Command6'});
+  const first = await page.evaluate(() => Module.page.settled());
+  await page.mouse.click(...await page.$eval('#Command6', e => {
+    const r = e.getBoundingClientRect();
+    return [r.left + r.width / 2, r.top + r.height / 2];
+  }));
+  await page.keyboard.press('Escape');
+  const stillOpen = await page.$eval('#ErrorBox', box => box.open);
+  check('Escape closes the error box', !stillOpen);
+  const more = [];
+  await settle(page, more);
+  check('a click behind the error box is not taken', first !== null && more.length === 0,
+        `${first}, then ${JSON.stringify(more)}`);
+}
+
 // Opens from a file and asks the network for nothing; the picture for the README.
 async function checkOffline(browser, screenshot) {
   const context = await browser.newContext();
@@ -238,6 +258,7 @@ if (require.main === module) {
       page.on('pageerror', error => check('no script error', false, error.message));
       await checkWindow(page);
       await checkKeyboard(page);
+      await checkErrorBox(page);
       await checkOffline(browser, path.join(path.dirname(pagePath), 'page.png'));
       await playScenarios(page);
     } finally {
