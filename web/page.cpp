@@ -37,6 +37,11 @@ int depth = 0;  // handlers on the stack
 }  // namespace
 
 Page::Page() {
+    // One thread computes a block of white-light steps ahead: let a block keep the browser
+    // waiting up to 100 ms, the delay a user does not notice. At the window's 25 ms the blocks
+    // are so short that starting them takes most of a run (with two-wide kernels in Chromium:
+    // 740 ms a run at step 1, against 250 ms so).
+    core_.shortestGap = 0.1;
     core_.Pic1.onRefresh = [this] { showPicture("Pic1", core_.Pic1.pixels().data()); };
     core_.Pic2.onRefresh = [this] { showPicture("Pic2", core_.Pic2.pixels().data()); };
     core_.Pic1.Refresh();
