@@ -20,6 +20,7 @@
 #include <cmath>
 
 #include "core/field_fast.h"
+#include "core/guarded_sum.h"
 #include "core/two_doubles.h"
 
 namespace diffraction::field {
@@ -71,15 +72,6 @@ inline void sincos(const TwoDoubles (&x)[W], TwoDoubles (&s)[W], TwoDoubles (&c)
     }
 }
 
-// One step of a float sum: float(fl(sum + term)) as a double, and in `near` the lanes whose
-// double sum lies within kMidpointBound of a float rounding midpoint.
-inline TwoDoubles accumulate(TwoDoubles sum, TwoDoubles term, TwoMask& near) {
-    const TwoDoubles d = sum + term;
-    const TwoDoubles lo = roundToFloat(d - kMidpointBound);
-    near = lo != roundToFloat(d + kMidpointBound);
-    return lo;
-}
-
 // True when every phase of the two points lies within the kernel's range: each distance is at
 // most the one to the far corner of the sources' extent, and rounding is monotone. A point or
 // source that is not finite fails the test too.
@@ -88,17 +80,6 @@ inline bool phasesInRange(const FieldJob& job, TwoDoubles px, TwoDoubles py) {
     const TwoDoubles dy = max2(abs2(py - job.syMin), abs2(job.syMax - py));
     const TwoDoubles phase = sqrt2((dx * dx + dy * dy) + job.L2) * std::abs(job.T);
     return !anyLane(!(phase <= kKernelRange));
-}
-
-// Redoes one step of the lanes in `near` with the C library from the sums before it, as the
-// plain loops compute it.
-void redoStep(TwoMask near, TwoDoubles phase, TwoDoubles sinBefore, TwoDoubles cosBefore,
-              TwoDoubles& sinAfter, TwoDoubles& cosAfter) {
-    for (int lane = 0; lane < 2; ++lane)
-        if (near[lane]) {
-            sinAfter[lane] = static_cast<float>(sinBefore[lane] + std::sin(phase[lane]));
-            cosAfter[lane] = static_cast<float>(cosBefore[lane] + std::cos(phase[lane]));
-        }
 }
 
 // One source's step for W pairs of points, their coordinates in px, py and sums in ts, tc.
@@ -121,16 +102,8 @@ inline void sourceStep(const FieldJob& job, const KernelSeam& seam, int n, const
             s[k] += seam.perturbation;
             c[k] += seam.perturbation;
         }
-        TwoMask nearS, nearC;
-        TwoDoubles s1 = accumulate(ts[k], s[k], nearS);
-        TwoDoubles c1 = accumulate(tc[k], c[k], nearC);
-        const TwoMask near = nearS | nearC;
-        if (anyLane(near) && seam.guard) [[unlikely]] {
-            redoStep(near, phase[k], ts[k], tc[k], s1, c1);
-            tally.recomputed += (near[0] != 0) + (near[1] != 0);
-        }
-        ts[k] = s1;
-        tc[k] = c1;
+        tally.recomputed +=
+            guardedStep(ts[k], tc[k], s[k], c[k], phase[k], kMidpointBound, seam.guard);
     }
 }
 #undef EACH
@@ -138,7 +111,7 @@ inline void sourceStep(const FieldJob& job, const KernelSeam& seam, int n, const
 // Pairs of points are taken a tile at a time, source by source across the tile, several pairs
 // at once: their steps are independent, and written side by side their long chains overlap.
 constexpr std::size_t kTile = 32;
-constexpr int kWidth = 4;
+constexpr int kWidth = 16;
 
 template <bool Perturbed>
 bool blocks(const FieldJob& job, const KernelSeam& seam, std::size_t first, std::size_t end,
@@ -164,6 +137,8 @@ bool blocks(const FieldJob& job, const KernelSeam& seam, std::size_t first, std:
             std::size_t j = 0;
             for (; j + kWidth <= pairs; j += kWidth)
                 sourceStep<kWidth, Perturbed>(job, seam, n, px + j, py + j, ts + j, tc + j, tally);
+            for (; j + 4 <= pairs; j += 4)
+                sourceStep<4, Perturbed>(job, seam, n, px + j, py + j, ts + j, tc + j, tally);
             for (; j < pairs; ++j)
                 sourceStep<1, Perturbed>(job, seam, n, px + j, py + j, ts + j, tc + j, tally);
         }

@@ -43,16 +43,40 @@ inline TwoDoubles sqrt2(TwoDoubles x) {
 #endif
 }
 
-// Each lane rounded to float, as a double.
-inline TwoDoubles roundToFloat(TwoDoubles x) {
+// The lanes of a and of b rounded to float by way of a − B and a + B (b likewise): the roundings
+// from below, as doubles, in lowA and lowB, and true when some lane's two roundings differ. The
+// four floats are compared in one vector.
+inline bool roundApart(TwoDoubles a, TwoDoubles b, double B, TwoDoubles& lowA, TwoDoubles& lowB) {
 #if defined(__SSE2__)
-    return _mm_cvtps_pd(_mm_cvtpd_ps(x));
+    const __m128 lo = _mm_movelh_ps(_mm_cvtpd_ps(a - B), _mm_cvtpd_ps(b - B));
+    const __m128 hi = _mm_movelh_ps(_mm_cvtpd_ps(a + B), _mm_cvtpd_ps(b + B));
+    lowA = _mm_cvtps_pd(lo);
+    lowB = _mm_cvtps_pd(_mm_movehl_ps(lo, lo));
+    return _mm_movemask_ps(_mm_cmpneq_ps(lo, hi)) != 0;
 #elif defined(__aarch64__)
-    return vcvt_f64_f32(vcvt_f32_f64(x));
+    const float32x4_t lo = vcombine_f32(vcvt_f32_f64(a - B), vcvt_f32_f64(b - B));
+    const float32x4_t hi = vcombine_f32(vcvt_f32_f64(a + B), vcvt_f32_f64(b + B));
+    lowA = vcvt_f64_f32(vget_low_f32(lo));
+    lowB = vcvt_high_f64_f32(lo);
+    return vminvq_u32(vceqq_f32(lo, hi)) == 0;
 #elif defined(__wasm_simd128__)
-    return wasm_f64x2_promote_low_f32x4(wasm_f32x4_demote_f64x2_zero(x));
+    const v128_t lo = wasm_i32x4_shuffle(wasm_f32x4_demote_f64x2_zero(a - B),
+                                         wasm_f32x4_demote_f64x2_zero(b - B), 0, 1, 4, 5);
+    const v128_t hi = wasm_i32x4_shuffle(wasm_f32x4_demote_f64x2_zero(a + B),
+                                         wasm_f32x4_demote_f64x2_zero(b + B), 0, 1, 4, 5);
+    lowA = wasm_f64x2_promote_low_f32x4(lo);
+    lowB = wasm_f64x2_promote_low_f32x4(wasm_i32x4_shuffle(lo, lo, 2, 3, 2, 3));
+    return wasm_v128_any_true(wasm_f32x4_ne(lo, hi));
 #else
-    return TwoDoubles{static_cast<float>(x[0]), static_cast<float>(x[1])};
+    bool apart = false;
+    for (int lane = 0; lane < 2; ++lane) {
+        const float la = static_cast<float>(a[lane] - B), lb = static_cast<float>(b[lane] - B);
+        apart =
+            apart || la != static_cast<float>(a[lane] + B) || lb != static_cast<float>(b[lane] + B);
+        lowA[lane] = la;
+        lowB[lane] = lb;
+    }
+    return apart;
 #endif
 }
 

@@ -1,6 +1,7 @@
-// The rotation through the steps of a white-light block in plain C++, which every processor
-// runs, and the block's preconditions. core/white_light_avx2.cpp does the same operations in the
-// same order four points at a time, so the two give the same values bit for bit.
+// The rotation through the steps of a white-light block two points to a vector
+// (core/two_doubles.h), which every processor without AVX2 runs, and the block's preconditions.
+// core/white_light_avx2.cpp does the same operations in the same order four points at a time,
+// so the two give the same values bit for bit.
 //
 // Why the sums come out as the plain loops' bits (u = 2^-53; sizes are absolute).
 //
@@ -58,6 +59,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/guarded_sum.h"
 #include "core/two_doubles.h"
 #include "core/white_light.h"
 
@@ -117,42 +119,6 @@ inline void sincosAccurate(const TwoDoubles (&x)[W], TwoDoubles (&s)[W], TwoDoub
     }
 }
 
-// One step of the float sums of W vectors: float(fl(t + value)), guarded near midpoints; a lane
-// near one is redone with the C library from the sums before the step.
-template <int W, bool Perturbed>
-inline void accumulate(const StepsJob& job, int k, const TwoDoubles (&R2)[W],
-                       const TwoDoubles (&s)[W], const TwoDoubles (&c)[W], TwoDoubles* ts,
-                       TwoDoubles* tc, bool guard, double perturbation, FieldTally& tally) {
-    const double B = job.guard[k];
-    EACH {
-        TwoDoubles vs = s[j], vc = c[j];
-        if constexpr (Perturbed) {
-            vs += perturbation;
-            vc += perturbation;
-        }
-        const TwoDoubles sumS = ts[j] + vs;
-        const TwoDoubles sumC = tc[j] + vc;
-        const TwoDoubles loS = roundToFloat(sumS - B);
-        const TwoDoubles loC = roundToFloat(sumC - B);
-        const TwoMask near = (loS != roundToFloat(sumS + B)) | (loC != roundToFloat(sumC + B));
-        if (anyLane(near) && guard) [[unlikely]] {
-            const TwoDoubles phase = R2[j] * job.T[k];
-            for (int lane = 0; lane < 2; ++lane)
-                if (near[lane]) {
-                    ts[j][lane] = static_cast<float>(ts[j][lane] + std::sin(phase[lane]));
-                    tc[j][lane] = static_cast<float>(tc[j][lane] + std::cos(phase[lane]));
-                    ++tally.recomputed;
-                } else {
-                    ts[j][lane] = loS[lane];
-                    tc[j][lane] = loC[lane];
-                }
-        } else {
-            ts[j] = loS;
-            tc[j] = loC;
-        }
-    }
-}
-
 // Every step of W pairs of points (first points at[0..W)), source by source.
 template <int W, bool Perturbed>
 void pairsSteps(const StepsJob& job, const std::size_t* at, FieldTally& tally,
@@ -184,7 +150,13 @@ void pairsSteps(const StepsJob& job, const std::size_t* at, FieldTally& tally,
             EACH sd[j] = both(0), cd[j] = both(1);
         }
         for (int k = 0;;) {
-            accumulate<W, Perturbed>(job, k, R2, s, c, ts[k], tc[k], guard, perturbation, tally);
+            // prev holds this step's phase.
+            EACH {
+                TwoDoubles vs = s[j], vc = c[j];
+                if constexpr (Perturbed) vs += perturbation, vc += perturbation;
+                tally.recomputed +=
+                    guardedStep(ts[k][j], tc[k][j], vs, vc, prev[j], job.guard[k], guard);
+            }
             if (++k == K) break;
             const double T = job.T[k];
             EACH {
