@@ -7,9 +7,9 @@
 #include <string>
 
 #include "core/diffraction.h"
-#include "core/field_fast.h"
 #include "core/white_light.h"
-#include "tests/fake_controls.h"
+#include "kernels/field_fast.h"
+#include "support/fake_controls.h"
 
 namespace diffraction {
 namespace {

@@ -1,5 +1,5 @@
 // CALC_FIELD: the plain loops' results, bit for bit, from the fast computation of
-// core/field_fast.h. Chunks of points go to the threads; everything whose order matters (the
+// kernels/field_fast.h. Chunks of points go to the threads; everything whose order matters (the
 // sum of intensities, the writes into SCR, the counters) stays on this thread, in order.
 #include <omp.h>
 
@@ -8,9 +8,9 @@
 #include <atomic>
 #include <vector>
 
-#include "core/checked.h"
 #include "core/diffraction.h"
-#include "core/field_fast.h"
+#include "kernels/field_fast.h"
+#include "state/checked.h"
 
 namespace diffraction {
 

@@ -3,8 +3,8 @@
 // held against this one bit for bit.
 #include <cmath>
 
-#include "core/checked.h"
 #include "core/diffraction.h"
+#include "state/checked.h"
 
 namespace diffraction {
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "core/controls.h"
-#include "core/state.h"
 #include "render/painters.h"
 #include "render/surface.h"
+#include "state/state.h"
 
 namespace diffraction {
 

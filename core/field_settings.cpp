@@ -2,9 +2,9 @@
 // so that the fast one raises what the plain loops raise, where they raise it.
 #include "core/field_settings.h"
 
-#include "core/checked.h"
 #include "core/diffraction.h"
 #include "core/leading_number.h"
+#include "state/checked.h"
 
 namespace diffraction {
 

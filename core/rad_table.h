@@ -4,7 +4,7 @@
 #include <istream>
 #include <string>
 
-#include "core/state.h"
+#include "state/state.h"
 
 namespace diffraction {
 

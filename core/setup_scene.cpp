@@ -1,6 +1,6 @@
-#include "core/checked.h"
 #include "core/diffraction.h"
 #include "core/field_settings.h"
+#include "state/checked.h"
 
 namespace diffraction {
 

@@ -1,9 +1,9 @@
 #include <charconv>
 #include <cmath>
 
-#include "core/checked.h"
 #include "core/diffraction.h"
 #include "core/white_light.h"
+#include "state/checked.h"
 
 namespace diffraction {
 
@@ -41,7 +41,9 @@ void Diffraction::accumulateColours() {
             }
         }
     }
-    // Intensities are at most 2 * KIST^2, so the 59 sums stay below 10^6: this never fires.
+    // At most 1000 sources (IST's bound; setup places 30), so an intensity is at most 2 * 1000^2,
+    // one step adds less than 2 * 10^6 * 0.0002 * 32768 < 1.4 * 10^7 to a sum (RAD is 16-bit),
+    // and the 59 sums stay below 10^9: this never fires.
     if (!finiteSums) throw Error("переполнение суммы цвета");
     S.X = pastTheGrid(step);
     S.Y = pastTheGrid(step);

@@ -1,8 +1,8 @@
 // One step of a white-light run: from a block of steps computed ahead when everything the step
 // reads is what the block assumed, else CALC_FIELD and the colour sums as they are.
 //
-// Blocks grow as the run goes on undisturbed, 1, 2, 4, … steps, the block of one being the step
-// computed as today: the first event point comes after one step's work, as today, and a run that
+// Blocks grow as the run goes on undisturbed, 1, 2, 4, … steps, the block of one being a single
+// step: the first event point comes after one step's work, as without blocks, and a run that
 // a nested run ends early has computed at most as much ahead as it has used. The blocks' results
 // live in one set of buffers per thread, reused; they belong to one run at a time, and a nested
 // run that takes them leaves the outer run none.
@@ -18,9 +18,9 @@
 #include <memory>
 #include <vector>
 
-#include "core/checked.h"
 #include "core/diffraction.h"
 #include "core/field_settings.h"
+#include "state/checked.h"
 
 namespace diffraction {
 
@@ -326,10 +326,10 @@ void Diffraction::whiteLightStep(field::RunAhead& run) {
         }
     }
     if (!used) {
-        // A step computed as today stands for a block of one: the first step of a run, and the
-        // one after a change, cost what they cost today, and the next block takes two.
+        // A single step stands for a block of one: the first step of a run, and the one after a
+        // change, cost one CALC_FIELD and one colour sum, and the next block takes two.
         run.nextSteps = 2;
-        ++field::stats.stepsAsToday;
+        ++field::stats.stepsSingle;
         CALC_FIELD();
         accumulateColours();
         return;
@@ -345,7 +345,7 @@ void Diffraction::whiteLightStep(field::RunAhead& run) {
     S.TOTAL_MS = b.total[b.next];
     ++b.next;
     finishField();
-    // Intensities are at most 2 * KIST^2, so the 59 sums stay below 10^12: this never fires.
+    // The colour sums stay below 10^9 (the bound stands in accumulateColours): this never fires.
     if (!finiteSums) throw Error("переполнение суммы цвета");
 }
 

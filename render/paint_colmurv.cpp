@@ -1,7 +1,7 @@
 #include <algorithm>
 
-#include "core/checked.h"
 #include "render/painters.h"
+#include "state/checked.h"
 
 namespace diffraction::render {
 

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "core/state.h"
 #include "render/surface.h"
+#include "state/state.h"
 
 namespace diffraction::render {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/checked.h"
 #include "render/painters.h"
+#include "state/checked.h"
 
 namespace diffraction::render {
 

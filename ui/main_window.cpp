@@ -13,8 +13,8 @@
 #include <QScreen>
 #include <QSlider>
 
-#include "core/checked.h"
 #include "core/field_settings.h"
+#include "state/checked.h"
 #include "ui/error_report.h"
 #include "ui/picture_widget.h"
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "core/field_fast.h"
-#include "tests/core/vector_path.h"
-#include "tests/scene_fixture.h"
+#include "kernels/field_fast.h"
+#include "support/scene_fixture.h"
+#include "vector_path.h"
 
 namespace diffraction {
 namespace {

@@ -10,11 +10,11 @@
 #include <tuple>
 #include <vector>
 
-#include "core/field_fast.h"
-#include "tests/core/kernel_sources.h"
-#include "tests/core/vector_path.h"
-#include "tests/same_state.h"
-#include "tests/scene_fixture.h"
+#include "kernel_sources.h"
+#include "kernels/field_fast.h"
+#include "support/same_state.h"
+#include "support/scene_fixture.h"
+#include "vector_path.h"
 
 namespace diffraction {
 namespace {

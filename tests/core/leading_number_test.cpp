@@ -3,7 +3,7 @@
 #include <string>
 
 #include "core/leading_number.h"
-#include "core/state.h"
+#include "state/state.h"
 
 namespace diffraction {
 namespace {

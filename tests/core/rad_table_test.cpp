@@ -15,7 +15,7 @@
 
 #include "core/diffraction.h"
 #include "core/rad_table.h"
-#include "tests/fake_controls.h"
+#include "support/fake_controls.h"
 
 namespace diffraction {
 namespace {

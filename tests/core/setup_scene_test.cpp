@@ -2,8 +2,8 @@
 
 #include <set>
 
-#include "core/checked.h"
-#include "tests/scene_fixture.h"
+#include "state/checked.h"
+#include "support/scene_fixture.h"
 
 namespace diffraction {
 namespace {

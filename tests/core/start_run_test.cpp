@@ -7,7 +7,7 @@
 #include <random>
 #include <sstream>
 
-#include "tests/scene_fixture.h"
+#include "support/scene_fixture.h"
 
 namespace diffraction {
 namespace {

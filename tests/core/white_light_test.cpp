@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "core/diffraction.h"
-#include "core/field_fast.h"
 #include "core/white_light.h"
-#include "tests/core/kernel_sources.h"
-#include "tests/same_state.h"
-#include "tests/scene_fixture.h"
+#include "kernel_sources.h"
+#include "kernels/field_fast.h"
+#include "support/same_state.h"
+#include "support/scene_fixture.h"
 
 namespace diffraction {
 namespace {
@@ -95,7 +95,7 @@ TEST_P(WholeRun, EveryEventPointAsThePlainLoops) {
     if (sources == 0) {
         EXPECT_EQ(stats.stepsAhead, 0);
     } else {
-        EXPECT_EQ(stats.stepsAsToday, 2 * 1);
+        EXPECT_EQ(stats.stepsSingle, 2 * 1);
         EXPECT_EQ(stats.stepsAhead, 2 * 58);
         EXPECT_EQ(stats.blocks, 2 * 5);  // 2, 4, 8, 16 and 28 steps
     }
@@ -113,7 +113,7 @@ const Scene kScenes[] = {{0, 7, 50}, {1, 1, 50},   {2, 2, 200}, {2, 10, 0},  {30
 INSTANTIATE_TEST_SUITE_P(Scenes, WholeRun, ::testing::ValuesIn(kScenes), sceneName);
 
 // Events at the event points that change what later steps read, or start other runs. Step
-// index 0 is computed as today, 1-2 | 3-6 | 7-14 | 15-30 | 31-58 make the blocks;
+// index 0 is a single step, 1-2 | 3-6 | 7-14 | 15-30 | 31-58 make the blocks;
 // F = 450 + 5 · index.
 struct Event {
     const char* name;
@@ -199,11 +199,11 @@ TEST(WhiteLightBlocks, ChangedInputsAreComputedAsToday) {
                    },
                    {FieldPath::Auto});
     // The first step, and the changed one; then blocks of 2, 4, 8, 16 and 28 again.
-    EXPECT_EQ(field::whiteLightStats().stepsAsToday, 2);
+    EXPECT_EQ(field::whiteLightStats().stepsSingle, 2);
     EXPECT_EQ(field::whiteLightStats().stepsAhead, 57);
 }
 
-// The first event point comes after one step computed as today, and no event point has more
+// The first event point comes after one single step, and no event point has more
 // steps computed ahead of it than were used before it: blocks grow 1, 2, 4, ...
 TEST(WhiteLightBlocks, ComputedAheadNoMoreThanUsed) {
     Program p(30, FieldPath::Auto, 10, 50);

@@ -15,7 +15,7 @@
 #include <string_view>
 
 #include "core/leading_number.h"
-#include "core/state.h"
+#include "state/state.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/rad_table.h"
-#include "core/state.h"
+#include "state/state.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "render/painters.h"
-#include "tests/scene_fixture.h"
+#include "support/scene_fixture.h"
 
 namespace diffraction {
 namespace {

@@ -1,32 +1,43 @@
 #!/usr/bin/env bash
-# The layers, lowest first: state (record, error, checked arithmetic) -> render -> operations
-# (the rest of core/) -> ui. Fails when an include runs from a lower layer to a higher one, or
-# when anything below ui/ includes Qt. Usage: layers.sh source-folder
+# Every C++ file under a layer's folder, at any depth, includes only its own layer and layers
+# below it, and names each by its folder ("state/state.h"); Qt is included in ui/ only and the
+# browser's API in web/ only. Usage: layers.sh source-folder layer... (the folders, lowest first)
 set -u
 cd "$1" || exit 2
-state="core/error.h core/state.h core/checked.h core/checked.cpp"
+shift
+layers=("$@")
 failures=0
 
-# layer_of FILE-OR-HEADER: 0 state, 1 render, 2 operations, 3 ui
-layer_of() {
-  case " $state " in *" $1 "*) echo 0; return ;; esac
-  case $1 in render/*) echo 1 ;; core/*) echo 2 ;; ui/*) echo 3 ;; *) echo 9 ;; esac
+# rank LAYER: its place in the order, or nothing when it is not a layer
+rank() {
+  local i
+  for i in "${!layers[@]}"; do [ "${layers[$i]}" = "$1" ] && echo "$i" && return; done
 }
 
-for file in core/* render/* ui/*; do
-  case $file in *.h | *.cpp) ;; *) continue ;; esac
-  own=$(layer_of "$file")
-  while IFS= read -r header; do
-    if [ "$own" -lt 3 ] && [[ $header == Q* || $header == qt* ]]; then
-      echo "FAIL $file includes <$header>: Qt belongs to ui/ only"
-      failures=$((failures + 1))
-    fi
-  done < <(sed -n 's/^#include <\([^>]*\)>.*/\1/p' "$file")
-  while IFS= read -r header; do
-    [ "$(layer_of "$header")" -le "$own" ] && continue
-    echo "FAIL $file includes \"$header\", a higher layer"
-    failures=$((failures + 1))
-  done < <(sed -n 's/^#include "\([^"]*\)".*/\1/p' "$file" | grep '/')
+fail() {
+  echo "FAIL $*"
+  failures=$((failures + 1))
+}
+
+for layer in "${layers[@]}"; do
+  [ -d "$layer" ] || { fail "$layer: no such folder"; continue; }
+  own=$(rank "$layer")
+  while IFS= read -r -d '' file; do
+    while IFS= read -r header; do
+      case $header in
+        Q* | qt*) [ "$layer" = ui ] || fail "$file includes <$header>: Qt belongs to ui/ only" ;;
+        emscripten*) [ "$layer" = web ] || fail "$file includes <$header>: the browser's API belongs to web/ only" ;;
+      esac
+    done < <(sed -n 's/^#include <\([^>]*\)>.*/\1/p' "$file")
+    while IFS= read -r header; do
+      target=$(rank "${header%%/*}")
+      if [ -z "$target" ]; then
+        fail "$file includes \"$header\", which is in no layer"
+      elif [ "$target" -gt "$own" ]; then
+        fail "$file includes \"$header\", a higher layer"
+      fi
+    done < <(sed -n 's/^#include "\([^"]*\)".*/\1/p' "$file" | grep '/')
+  done < <(find "$layer" -type f \( -name '*.h' -o -name '*.cpp' \) -print0)
 done
 [ "$failures" -eq 0 ] || exit 1
-echo "every include runs downwards; nothing below ui/ includes Qt"
+echo "every include runs downwards through ${layers[*]}; Qt only in ui/, the browser only in web/"

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "core/checked.h"
+#include "state/checked.h"
 
 namespace diffraction {
 namespace {

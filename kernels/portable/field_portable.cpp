@@ -1,8 +1,8 @@
 // The portable path of the fast field computation, which every processor without AVX2 runs: the
-// kernel two points to a vector (core/two_doubles.h), one point with the C library's functions,
-// and the processor check and the counters.
+// kernel two points to a vector (portable/two_doubles.h), one point with the C library's
+// functions, and the counters.
 //
-// Why the sums come out as the plain loops' bits. The argument of field_avx2.cpp, whose kernel
+// Why the sums come out as the plain loops' bits. The argument of avx2/field_avx2.cpp, whose kernel
 // uses fused multiply-adds, holds here with these steps, none of them fused:
 //
 // q is the integer nearest fl(fl(x·fl(2/π)) + 1.5·2^52) − 1.5·2^52; for |x| <= 2^20 the product's
@@ -19,9 +19,9 @@
 // margin: the tests add 2^-38 to every kernel value without changing a bit.
 #include <cmath>
 
-#include "core/field_fast.h"
-#include "core/guarded_sum.h"
-#include "core/two_doubles.h"
+#include "kernels/field_fast.h"
+#include "kernels/portable/guarded_sum.h"
+#include "kernels/portable/two_doubles.h"
 
 namespace diffraction::field {
 
@@ -155,15 +155,6 @@ bool blocks(const FieldJob& job, const KernelSeam& seam, std::size_t first, std:
 
 const FieldStats& lastFieldStats() { return lastStats; }
 void setLastFieldStats(const FieldStats& stats) { lastStats = stats; }
-
-bool avx2Supported() {
-#if DIFFRACTION_HAVE_AVX2
-    static const bool supported = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-    return supported;
-#else
-    return false;
-#endif
-}
 
 // The operations of the plain loops in their order and precision, written as they are so that
 // the compiler makes the same library calls (GCC joins the sine and cosine of one phase into

@@ -1,4 +1,4 @@
-#include "core/checked.h"
+#include "state/checked.h"
 
 #include <charconv>
 

@@ -34,7 +34,9 @@
 
 #include <cmath>
 
-#include "core/field_fast.h"
+#include "kernels/field_fast.h"
+
+#include "kernels/avx2/begin_avx2.h"
 
 namespace diffraction::field {
 
@@ -247,3 +249,5 @@ void sincosAvx2(const double* x, double* s, double* c, std::size_t n) {
 }
 
 }  // namespace diffraction::field
+
+#include "kernels/avx2/end_avx2.h"

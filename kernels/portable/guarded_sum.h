@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-#include "core/two_doubles.h"
+#include "kernels/portable/two_doubles.h"
 
 namespace diffraction::field {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <type_traits>
 
-#include "core/error.h"
+#include "state/error.h"
 
 namespace diffraction {
 

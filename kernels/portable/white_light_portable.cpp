@@ -1,6 +1,6 @@
 // The rotation through the steps of a white-light block two points to a vector
-// (core/two_doubles.h), which every processor without AVX2 runs, and the block's preconditions.
-// core/white_light_avx2.cpp does the same operations in the same order four points at a time,
+// (portable/two_doubles.h), which every processor without AVX2 runs, and the block's preconditions.
+// avx2/white_light_avx2.cpp does the same operations in the same order four points at a time,
 // so the two give the same values bit for bit.
 //
 // Why the sums come out as the plain loops' bits (u = 2^-53; sizes are absolute).
@@ -59,9 +59,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/guarded_sum.h"
-#include "core/two_doubles.h"
-#include "core/white_light.h"
+#include "kernels/portable/guarded_sum.h"
+#include "kernels/portable/two_doubles.h"
+#include "kernels/white_light_blocks.h"
 
 namespace diffraction::field {
 

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/state.h"
+#include "state/state.h"
 
 namespace diffraction {
 

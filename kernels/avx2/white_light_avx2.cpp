@@ -1,12 +1,14 @@
 // The rotation through the steps of a white-light block, four points to a vector. This file alone
 // of the white-light ones is compiled for AVX2; the run calls it only after avx2Supported(). Its
-// operations are those of core/white_light_portable.cpp, in the same order and without fused
+// operations are those of portable/white_light_portable.cpp, in the same order and without fused
 // multiply-adds, so both give the same values bit for bit; the argument for them stands there.
 #include <immintrin.h>
 
 #include <cmath>
 
-#include "core/white_light.h"
+#include "kernels/white_light_blocks.h"
+
+#include "kernels/avx2/begin_avx2.h"
 
 namespace diffraction::field {
 
@@ -226,3 +228,5 @@ void sincosAccurateAvx2(const double* x, double* s, double* c, std::size_t n) {
 }
 
 }  // namespace diffraction::field
+
+#include "kernels/avx2/end_avx2.h"
