@@ -45,7 +45,7 @@ constexpr double kC2 = -1.0 / 2, kC4 = 1.0 / 24, kC6 = -1.0 / 720, kC8 = 1.0 / 4
 // Sine and cosine of W vectors at once, step by step across the W so that their long chains
 // overlap in the processor's queues.
 template <int W>
-inline void sincos(const TwoDoubles (&x)[W], TwoDoubles (&s)[W], TwoDoubles (&c)[W]) {
+inline void sincos(const TwoDoubles* x, TwoDoubles* s, TwoDoubles* c) {
     TwoDoubles t[W], r[W], z[W], z2[W], ps[W], pc[W];
     EACH t[k] = x[k] * kTwoOverPi + kRoundMagic;
     EACH {
@@ -60,16 +60,7 @@ inline void sincos(const TwoDoubles (&x)[W], TwoDoubles (&s)[W], TwoDoubles (&c)
     EACH ps[k] = (r[k] * z[k]) * ps[k] + r[k];
     EACH pc[k] = ((kC12 * z[k] + kC10) * z2[k] + (kC8 * z[k] + kC6)) * z2[k] + (kC4 * z[k] + kC2);
     EACH pc[k] = pc[k] * z[k] + 1.0;
-    // The low bits of t are q mod 4. Odd q swaps sine and cosine; the sine is negated when bit 1
-    // of q is set (q = 2, 3 mod 4), the cosine when bit 1 of q + 1 is (q = 1, 2): bit 1 xor bit 0.
-    EACH {
-        const TwoBits qi = (TwoBits)t[k];
-        const TwoBits swap = -(qi & 1);
-        const TwoBits sSign = (qi >> 1) << 63;
-        const TwoBits cSign = sSign ^ (qi << 63);
-        s[k] = (TwoDoubles)((TwoBits)select(swap, pc[k], ps[k]) ^ sSign);
-        c[k] = (TwoDoubles)((TwoBits)select(swap, ps[k], pc[k]) ^ cSign);
-    }
+    EACH placeInQuadrant(t[k], ps[k], pc[k], s[k], c[k]);
 }
 
 // True when every phase of the two points lies within the kernel's range: each distance is at
@@ -205,14 +196,7 @@ bool fieldBlockPortable(const FieldJob& shared, std::size_t first, std::size_t e
 }
 
 void sincosPortable(const double* x, double* s, double* c, std::size_t n) {
-    for (std::size_t i = 0; i < n; i += 2) {
-        const std::size_t j = i + 1 < n ? i + 1 : i;
-        const TwoDoubles xs[1] = {{x[i], x[j]}};
-        TwoDoubles ss[1], cs[1];
-        sincos<1>(xs, ss, cs);
-        s[i] = ss[0][0], c[i] = cs[0][0];
-        s[j] = ss[0][1], c[j] = cs[0][1];
-    }
+    onPairs<sincos<1>>(x, s, c, n);
 }
 
 }  // namespace diffraction::field

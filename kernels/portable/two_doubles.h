@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -91,5 +92,31 @@ inline TwoDoubles abs2(TwoDoubles x) { return (TwoDoubles)((TwoBits)x & 0x7fffff
 
 // The larger lane by lane; b where either is NaN (as the processors' max instructions give it).
 inline TwoDoubles max2(TwoDoubles a, TwoDoubles b) { return select((TwoBits)(a > b), a, b); }
+
+// The sine and cosine of x = q·π/2 + r from those of r, sr and cr, where t = 1.5·2^52 + q holds
+// q mod 4 in its low bits: odd q swaps them; the sine is negated for q = 2, 3 mod 4 (bit 1), the
+// cosine for q = 1, 2 (bit 1 xor bit 0).
+inline void placeInQuadrant(TwoDoubles t, TwoDoubles sr, TwoDoubles cr, TwoDoubles& s,
+                            TwoDoubles& c) {
+    const TwoBits q = (TwoBits)t;
+    const TwoBits swap = -(q & 1);
+    const TwoBits sSign = (q >> 1) << 63;
+    const TwoBits cSign = sSign ^ (q << 63);
+    s = (TwoDoubles)((TwoBits)select(swap, cr, sr) ^ sSign);
+    c = (TwoDoubles)((TwoBits)select(swap, sr, cr) ^ cSign);
+}
+
+// For tests: a kernel of one vector on n arguments, two at a time (the last alone when n is odd).
+template <void (*Kernel)(const TwoDoubles* x, TwoDoubles* s, TwoDoubles* c)>
+void onPairs(const double* x, double* s, double* c, std::size_t n) {
+    for (std::size_t i = 0; i < n; i += 2) {
+        const std::size_t j = i + 1 < n ? i + 1 : i;
+        const TwoDoubles xs{x[i], x[j]};
+        TwoDoubles ss, cs;
+        Kernel(&xs, &ss, &cs);
+        s[i] = ss[0], c[i] = cs[0];
+        s[j] = ss[1], c[j] = cs[1];
+    }
+}
 
 }  // namespace diffraction::field

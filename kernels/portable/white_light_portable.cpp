@@ -88,7 +88,7 @@ constexpr double kLibraryError = 0x1p-48;
 // The accurate kernel on W vectors, step by step across them so that their chains overlap in
 // the processor's queues.
 template <int W>
-inline void sincosAccurate(const TwoDoubles (&x)[W], TwoDoubles (&s)[W], TwoDoubles (&c)[W]) {
+inline void sincosAccurate(const TwoDoubles* x, TwoDoubles* s, TwoDoubles* c) {
     TwoDoubles t[W], r2[W], lo[W], z[W], ps[W], pc[W];
     EACH t[j] = x[j] * kTwoOverPi + kRoundMagic;
     EACH {
@@ -108,14 +108,7 @@ inline void sincosAccurate(const TwoDoubles (&x)[W], TwoDoubles (&s)[W], TwoDoub
     EACH {
         const TwoDoubles sr = r2[j] + ((r2[j] * z[j]) * ps[j] + lo[j]);
         const TwoDoubles cr = 1.0 + (z[j] * pc[j] - lo[j] * r2[j]);
-        // The low bits of t are q mod 4: odd q swaps sine and cosine; the sine is negated for
-        // q = 2, 3 mod 4 (bit 1), the cosine for 1, 2 (bit 1 xor bit 0).
-        const TwoBits qi = (TwoBits)t[j];
-        const TwoBits swap = -(qi & 1);
-        const TwoBits sSign = (qi >> 1) << 63;
-        const TwoBits cSign = sSign ^ (qi << 63);
-        s[j] = (TwoDoubles)((TwoBits)select(swap, cr, sr) ^ sSign);
-        c[j] = (TwoDoubles)((TwoBits)select(swap, sr, cr) ^ cSign);
+        placeInQuadrant(t[j], sr, cr, s[j], c[j]);
     }
 }
 
@@ -272,14 +265,7 @@ bool stepsBlockPortable(const StepsJob& shared, std::size_t firstGroup, std::siz
 }
 
 void sincosAccuratePortable(const double* x, double* s, double* c, std::size_t n) {
-    for (std::size_t i = 0; i < n; i += 2) {
-        const std::size_t j = i + 1 < n ? i + 1 : i;
-        const TwoDoubles xs[1] = {{x[i], x[j]}};
-        TwoDoubles ss[1], cs[1];
-        sincosAccurate<1>(xs, ss, cs);
-        s[i] = ss[0][0], c[i] = cs[0][0];
-        s[j] = ss[0][1], c[j] = cs[0][1];
-    }
+    onPairs<sincosAccurate<1>>(x, s, c, n);
 }
 
 }  // namespace diffraction::field
