@@ -1,12 +1,14 @@
 // The field computation and the white-light run, fast and plain, on the setup's scene of 30
 // sources. Run: build/bench/field_bench (wall-clock times; the fast path uses every core).
 #include <benchmark/benchmark.h>
-#include <omp.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
 
 #include "core/diffraction.h"
+#include "core/parallel.h"
 #include "core/white_light.h"
 #include "kernels/field_fast.h"
 #include "support/fake_controls.h"
@@ -48,9 +50,10 @@ void calcField(benchmark::State& state, FieldPath path, int step) {
     }
     reportEvaluations(state, scene, scene.evaluations());
     if (path != FieldPath::Reference) {
-        state.counters["redone_steps"] = static_cast<double>(field::lastFieldStats().recomputed);
-        state.counters["threads"] = field::lastFieldStats().threads;
-        state.counters["libm_points"] = static_cast<double>(field::lastFieldStats().libm);
+        const field::FieldStats& stats = scene.d->fieldStats();
+        state.counters["redone_steps"] = static_cast<double>(stats.recomputed);
+        state.counters["threads"] = stats.threads;
+        state.counters["libm_points"] = static_cast<double>(stats.libm);
     }
 }
 
@@ -69,14 +72,12 @@ BENCHMARK(BM_CalcField_Reference)->Arg(1)->Arg(10)->UseRealTime()->Unit(benchmar
 // The fast path at step 1 on a given number of threads: time per evaluation on one core, and
 // the scaling from 1 to all of them.
 void BM_CalcField_Threads(benchmark::State& state) {
-    const int before = omp_get_max_threads();
-    omp_set_num_threads(static_cast<int>(state.range(0)));
+    const parallel::ThreadLimit limit(static_cast<int>(state.range(0)));
     calcField(state, FieldPath::Auto, 1);
-    omp_set_num_threads(before);
 }
 // 1 to the machine's number of cores.
 void eachThreadCount(benchmark::internal::Benchmark* b) {
-    for (int threads = 1; threads <= omp_get_num_procs(); ++threads) b->Arg(threads);
+    for (int threads = 1; threads <= parallel::maxThreads(); ++threads) b->Arg(threads);
 }
 BENCHMARK(BM_CalcField_Threads)
     ->Apply(eachThreadCount)
@@ -88,15 +89,24 @@ BENCHMARK(BM_CalcField_Threads)
 // colour painter.
 void whiteLightRun(benchmark::State& state, FieldPath path) {
     Scene scene(static_cast<int>(state.range(0)), path, true);
-    field::whiteLightStats() = {};
+    // The longest time between two event points, or from the start to the first.
+    auto last = std::chrono::steady_clock::now();
+    double longestGap = 0;
+    scene.controls.onDoEvents = [&] {
+        const auto now = std::chrono::steady_clock::now();
+        longestGap = std::max(longestGap, std::chrono::duration<double>(now - last).count());
+        last = now;
+    };
     for (auto _ : state) {
+        last = std::chrono::steady_clock::now();
         scene.d->START_RUN();
         benchmark::DoNotOptimize(scene.d->Pic2.pixels().data());
     }
     reportEvaluations(state, scene, 59 * scene.evaluations());
+    state.counters["longest_gap_ms"] = 1000 * longestGap;
     // Per run: the steps of blocks redone with the C library at a point and source, and the
     // steps taken from blocks.
-    const field::WhiteLightStats& stats = field::whiteLightStats();
+    const field::WhiteLightStats& stats = scene.d->whiteLightStats();
     const double runs = static_cast<double>(state.iterations());
     state.counters["redone_steps"] = static_cast<double>(stats.recomputed) / runs;
     state.counters["steps_ahead"] = static_cast<double>(stats.stepsAhead) / runs;
@@ -110,10 +120,8 @@ void BM_WhiteLightRun_Portable(benchmark::State& state) {
 }
 // The same run with OpenMP held to one thread: the time a single core needs.
 void BM_WhiteLightRun_OneThread(benchmark::State& state) {
-    const int before = omp_get_max_threads();
-    omp_set_num_threads(1);
+    const parallel::ThreadLimit limit(1);
     whiteLightRun(state, FieldPath::Auto);
-    omp_set_num_threads(before);
 }
 BENCHMARK(BM_WhiteLightRun)->Arg(1)->Arg(10)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WhiteLightRun_Portable)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);

@@ -2,6 +2,7 @@
 // use a plain fake. Operations read a value each time they need it and never keep a copy.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace diffraction {
@@ -22,8 +23,11 @@ public:
     virtual void setLabel8(const std::string& caption) = 0;
 
     // Lets the window process its pending events and returns. Handlers that run here run nested
-    // inside the caller, on the same state.
+    // inside the caller, on the same state, and call beforeHandler first.
     virtual void DoEvents() = 0;
+
+    // Set by the operations over these controls: brings the state up to date for a handler.
+    std::function<void()> beforeHandler;
 };
 
 // Thrown out of DoEvents when the window has been closed while a run waits in it: the runs in

@@ -2,7 +2,9 @@
 // Operations take no arguments and return nothing; they talk through the state record.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -16,6 +18,9 @@ namespace diffraction {
 namespace field {
 struct KernelSeam;
 struct RunAhead;
+struct FieldStats;
+struct WhiteLightStats;
+struct WorkSpace;
 }  // namespace field
 
 // Which field computation CALC_FIELD uses. Auto picks the fastest the processor supports;
@@ -25,7 +30,8 @@ enum class FieldPath { Auto, Portable, Reference };
 
 class Diffraction {
 public:
-    explicit Diffraction(Controls& controls) : C(controls) {}
+    explicit Diffraction(Controls& controls);
+    ~Diffraction();
     Diffraction(const Diffraction&) = delete;
     Diffraction& operator=(const Diffraction&) = delete;
 
@@ -36,8 +42,20 @@ public:
     void START_RUN();
     // One white-light step's additions into COL: SCR plane 2 times Y_RAD times row NRAD of RAD.
     void accumulateColours();
-    void PAINT_MURV() { render::PAINT_MURV(S, C.SliderY(), Pic2, PicBUF); }
-    void PAINT_COLMURV() { render::PAINT_COLMURV(S, C.SliderY(), Pic2, PicBUF); }
+    void PAINT_MURV() {
+        settle();
+        render::PAINT_MURV(S, C.SliderY(), Pic2, PicBUF);
+    }
+    void PAINT_COLMURV() {
+        settle();
+        render::PAINT_COLMURV(S, C.SliderY(), Pic2, PicBUF);
+    }
+
+    // Brings SCR plane 2 and COL up to the white-light steps taken so far. A white-light run
+    // leaves them behind between its event points; everything that reads or writes the state
+    // from outside the operations, at an event point or after a run, calls this first (the
+    // window's error boundary does before every handler, the operations do on entry).
+    void settle();
 
     State S;
     Surface Pic1, Pic2, PicBUF;
@@ -55,17 +73,37 @@ public:
     // (3.2 KB under AddressSanitizer); 64 levels take 130 KB (210 KB), and the window's nesting
     // tests pass on a stack of 384 KB under AddressSanitizer: safe on a 1 MB thread stack, with
     // room for a message box's event loop at the deepest level. Up to 64 levels nothing changes.
+    // At the bound the run still processes events, but a run requested there is remembered, one
+    // for all requests (each run reads the controls when it starts), and starts when it ends.
     static constexpr int kMaxRunDepth = 64;
     int runDepth() const { return runDepth_; }  // START_RUN calls on the stack now
+
+    // A block of white-light steps computed ahead keeps the window from its events no longer
+    // than this, or than twice a single step if that is longer (tests set it high, so that
+    // blocks grow by doubling alone).
+    double shortestGap = 0.025;
+
+    // What the last CALC_FIELD that took the fast computation met, and the white-light counts
+    // since they were last cleared: for tests and benchmarks.
+    field::FieldStats& fieldStats();
+    const field::FieldStats& fieldStats() const;
+    field::WhiteLightStats& whiteLightStats();
 
 private:
     // What both field computations do before and after their loops, with the same checks.
     void readFieldSettings();  // L, T, HS and L2 from the controls; TOTAL_MS = 0
     void finishField();        // TOTAL_MS from the sum to the mean; STP = 0
+    void runOnce();            // one START_RUN
     // One white-light step's field and colour sums, from steps computed ahead when it can.
     void whiteLightStep(field::RunAhead& run);
+    int planSteps(int wanted, double* T) const;
+    bool computeBlock(int wanted, std::uint64_t owner, bool avx2);
+    void takeStep();
+    void applySteps();
     Controls& C;
-    int runDepth_ = 0;  // START_RUN calls on the stack
+    std::unique_ptr<field::WorkSpace> work_;
+    int runDepth_ = 0;         // START_RUN calls on the stack
+    bool runPending_ = false;  // a run requested at the bound
     // Unseeded on purpose: every start places the same sources.
     std::mt19937 random_;
     float uniform();  // in [0, 1): 24 random bits times 2^-24

@@ -10,6 +10,7 @@ float Diffraction::uniform() {
 }
 
 void Diffraction::SETUP_SCENE() {
+    settle();
     C.setCommand1Enabled(false);
     S.XC = 30;
     Pic1.Cls();

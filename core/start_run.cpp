@@ -1,8 +1,11 @@
-#include <charconv>
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "core/diffraction.h"
+#include "core/parallel.h"
 #include "core/white_light.h"
+#include "core/work_space.h"
 #include "state/checked.h"
 
 namespace diffraction {
@@ -15,10 +18,21 @@ std::int16_t pastTheGrid(std::int16_t step) {
 
 }  // namespace
 
+Diffraction::Diffraction(Controls& controls)
+    : C(controls), work_(std::make_unique<field::WorkSpace>()) {
+    C.beforeHandler = [this] { settle(); };
+}
+
+Diffraction::~Diffraction() { C.beforeHandler = nullptr; }
+
+field::FieldStats& Diffraction::fieldStats() { return work_->field.last; }
+const field::FieldStats& Diffraction::fieldStats() const { return work_->field.last; }
+field::WhiteLightStats& Diffraction::whiteLightStats() { return work_->white.stats; }
+
 // COL(X, Y, c) = SCR(X, Y, 2) * Y_RAD * RAD(NRAD, c) + COL(X, Y, c) at every sampled point, each
 // product and sum in double from left to right and stored single, as the plain loops over X, Y and
-// c would. Every element depends only on itself, so the points are visited row by row on all
-// threads; the counters end where those loops leave them.
+// c would. Every element depends only on itself, so rows go to the team; the counters end where
+// those loops leave them.
 void Diffraction::accumulateColours() {
     const std::int16_t step = S.HS;
     const double weight = S.Y_RAD;
@@ -28,47 +42,70 @@ void Diffraction::accumulateColours() {
     const float* scr = &S.SCR(0, 0, 2);
     float* col[3] = {&S.COL(0, 0, 1), &S.COL(0, 0, 2), &S.COL(0, 0, 3)};
     constexpr int row = 201;
-    bool finiteSums = true;
-#pragma omp parallel for schedule(static) reduction(&& : finiteSums)
-    for (int y = 0; y <= 200; y += step) {
-        for (int x = 0; x <= 200; x += step) {
-            const std::size_t i = static_cast<std::size_t>(x + row * y);
-            const double scaled = static_cast<double>(scr[i]) * weight;
-            for (int c = 0; c < 3; ++c) {
-                const float sum = static_cast<float>(scaled * rad[c] + col[c][i]);
-                col[c][i] = sum;
-                finiteSums = finiteSums && std::isfinite(sum);
+    constexpr int kRows = 8;
+    const int rows = 200 / step + 1;
+    const std::size_t pieces = static_cast<std::size_t>((rows + kRows - 1) / kRows);
+    std::vector<char> finite(pieces, 1);
+    parallel::forEach(pieces, [&](std::size_t piece) {
+        const int r1 = std::min(rows, static_cast<int>(piece + 1) * kRows);
+        bool ok = true;
+        for (int r = static_cast<int>(piece) * kRows; r < r1; ++r) {
+            const int y = r * step;
+            for (int x = 0; x <= 200; x += step) {
+                const std::size_t i = static_cast<std::size_t>(x + row * y);
+                const double scaled = static_cast<double>(scr[i]) * weight;
+                for (int c = 0; c < 3; ++c) {
+                    const float sum = static_cast<float>(scaled * rad[c] + col[c][i]);
+                    col[c][i] = sum;
+                    ok = ok && std::isfinite(sum);
+                }
             }
         }
-    }
-    // At most 1000 sources (IST's bound; setup places 30), so an intensity is at most 2 * 1000^2,
-    // one step adds less than 2 * 10^6 * 0.0002 * 32768 < 1.4 * 10^7 to a sum (RAD is 16-bit),
-    // and the 59 sums stay below 10^9: this never fires.
-    if (!finiteSums) throw Error("переполнение суммы цвета");
+        finite[piece] = ok;
+    });
+    // As in applySteps: the sums stay below 10^9, so this never fires.
+    if (std::find(finite.begin(), finite.end(), 0) != finite.end())
+        throw Error("переполнение суммы цвета");
     S.X = pastTheGrid(step);
     S.Y = pastTheGrid(step);
 }
 
 void Diffraction::START_RUN() {
+    settle();
+    if (runDepth_ == kMaxRunDepth) {
+        runPending_ = true;  // started when the run at the bound ends
+        return;
+    }
     struct Depth {
-        int& depth;
-        ~Depth() { --depth; }
-    } depth{++runDepth_};
+        Diffraction& d;
+        ~Depth() {
+            if (d.runDepth_-- == kMaxRunDepth) d.runPending_ = false;
+        }
+    } depth{(++runDepth_, *this)};
+    do {
+        runPending_ = false;
+        runOnce();
+    } while (runPending_);
+}
+
+void Diffraction::runOnce() {
     if (C.Check1() == 1) {
         S.Y_RAD = static_cast<float>(2.0 / 10000);
         S.COL.clear();
         C.setProgressBar1Value(1);
         C.setProgressBar1Max(291);
         field::RunAhead ahead;
+        ahead.id = ++work_->white.runs;
         // F is shared: a white-light run nested in DoEvents leaves it at 745, so this loop ends
         // after its current step and paints once more from the sums the nested run left.
-        for (S.F = 450; S.F <= 740; S.F = single(S.F + 5.0, "частота")) {
+        for (S.F = kFirstFrequency; S.F <= kLastFrequency; S.F = nextFrequency(S.F)) {
             S.NRAD = toInt16((S.F - 450.0) * (635.0 / 290.0) + 1);
             C.setText1(frequencyText(S.F));
             whiteLightStep(ahead);
             C.setProgressBar1Value(S.F - 450 + 1);
-            if (runDepth_ < kMaxRunDepth) C.DoEvents();
+            C.DoEvents();
         }
+        settle();
         Pic2.Cls();
         PlaneFrame(Pic2, S.XC);
         PAINT_COLMURV();

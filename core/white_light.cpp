@@ -2,27 +2,30 @@
 // reads is what the block assumed, else CALC_FIELD and the colour sums as they are.
 //
 // Blocks grow as the run goes on undisturbed, 1, 2, 4, … steps, the block of one being a single
-// step: the first event point comes after one step's work, as without blocks, and a run that
-// a nested run ends early has computed at most as much ahead as it has used. The blocks' results
-// live in one set of buffers per thread, reused; they belong to one run at a time, and a nested
-// run that takes them leaves the outer run none.
+// step: the first event point comes after one step's work, and a run that a nested run ends
+// early has computed at most as much ahead as it has used. A block is sized so that it keeps the
+// window from its events no longer than the larger of shortestGap and twice a single step.
+//
+// A step taken from a block sets the scalars as the plain loops leave them at once; its
+// intensities reach SCR plane 2 and COL only when something can read them (settle), so that an
+// undisturbed run meets its threads once per block rather than once per step.
 #include "core/white_light.h"
 
-#include <omp.h>
-
 #include <algorithm>
-#include <atomic>
 #include <charconv>
+#include <chrono>
 #include <cmath>
-#include <cstring>
-#include <memory>
 #include <vector>
 
 #include "core/diffraction.h"
 #include "core/field_settings.h"
+#include "core/parallel.h"
+#include "core/work_space.h"
 #include "state/checked.h"
 
 namespace diffraction {
+
+float nextFrequency(float F) { return single(F + 5.0, "частота"); }
 
 std::string frequencyText(float F) {
     char buf[32];
@@ -30,131 +33,81 @@ std::string frequencyText(float F) {
     return std::string(buf, r.ptr);
 }
 
-namespace field {
-
 namespace {
 
-constexpr std::size_t kMaxGroups = (201 * 201 + 3) / 4;
-
-struct AheadBuffers {
-    // The run these results belong to (0: none), and the steps they hold.
-    std::uint64_t owner = 0;
-    int steps = 0;
-    int next = 0;  // the block's step that the run takes next
-    // What the block assumed: the wave number of each step, the height squared, the step, the
-    // sources and the coordinate planes.
-    double T[kMaxBlockSteps] = {};
-    float L2 = 0;
-    std::int16_t HS = 0, KIST = 0;
-    std::vector<float> ist;             // IST(n, 1), IST(n, 2) for n = 1..KIST
-    std::vector<float> plane1, plane3;  // SCR planes 1 and 3, whole
-    // Results: intensities step by step (stride points apart), the sums of intensities in the
-    // plain loops' order, and what the last point leaves in the counters.
-    std::vector<float> intensity;
-    std::size_t stride = 0;
-    float total[kMaxBlockSteps] = {};
-    float lastSin[kMaxBlockSteps] = {}, lastCos[kMaxBlockSteps] = {};
-    double lastR2[kMaxBlockSteps] = {};
-    // Work space of the block's computation.
-    std::vector<double> px, py, sx, sy;
-    std::unique_ptr<std::atomic<std::uint32_t>[]> done {
-        new std::atomic<std::uint32_t>[kMaxGroups] {}
-    };
-    std::uint32_t generation = 0;
-};
-
-AheadBuffers& aheadBuffers() {
-    thread_local AheadBuffers buffers;
-    return buffers;
+double secondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
-
-thread_local WhiteLightStats stats;
 
 }  // namespace
 
-RunAhead::RunAhead() {
-    thread_local std::uint64_t runs = 0;
-    id = ++runs;
+// The wave numbers of the next `wanted` steps from the present one, whose settings S holds: those
+// the run will write into the frequency field, one step per 5 of F while F stays within range.
+int Diffraction::planSteps(int wanted, double* T) const {
+    T[0] = S.T;
+    int steps = 1;
+    for (float F = S.F; steps < wanted;) {
+        F = static_cast<float>(F + 5.0);
+        if (!(F <= kLastFrequency)) break;
+        T[steps++] = waveNumber(frequencyText(F));
+    }
+    return steps;
 }
 
-WhiteLightStats& whiteLightStats() { return stats; }
-
-namespace {
-
-// Computes the block of up to `wanted` steps from the present one, whose settings S holds: the
-// wave numbers that the run will write into the frequency field, one step per 5 of F while F
-// stays within 740. False, with the buffers owned by nobody, when the block cannot be made.
-bool computeBlock(const State& S, int wanted, std::uint64_t owner, bool avx2,
-                  const KernelSeam* seam) {
-    AheadBuffers& b = aheadBuffers();
+// Computes the block of up to `wanted` steps from the present one. False, with the block owned by
+// nobody, when it cannot be made.
+bool Diffraction::computeBlock(int wanted, std::uint64_t owner, bool avx2) {
+    field::WhiteLightWork& w = work_->white;
+    field::Block& b = w.block;
     b.owner = 0;
     const int count = S.KIST;
     // Beyond 181 the closing mean's HS·HS overflows; the plain loops raise there.
     if (count < 1 || count > S.IST.bounds[0].hi || S.HS > 181) return false;
 
-    StepsJob job;
-    job.T[0] = S.T;
-    job.steps = 1;
-    float F = S.F;
-    while (job.steps < wanted) {
-        F = static_cast<float>(F + 5.0);
-        if (!(F <= 740)) break;
-        job.T[job.steps++] = waveNumber(frequencyText(F));
-    }
+    field::StepsJob job;
+    job.steps = planSteps(wanted, job.T);
     job.count = count;
     job.L2 = S.L2;
-    if (!prepareSteps(job)) return false;
+    if (!field::prepareSteps(job)) return false;
 
-    const int step = S.HS;
-    const int side = 200 / step + 1;
-    const std::size_t points = static_cast<std::size_t>(side) * side;
-    const std::size_t groups = (points + 3) / 4;
-    b.px.resize(4 * groups);
-    b.py.resize(4 * groups);
-    b.sx.resize(count);
-    b.sy.resize(count);
-    b.ist.resize(2 * static_cast<std::size_t>(count));
-    for (int n = 0; n < count; ++n) {
-        b.sx[n] = b.ist[2 * n] = S.IST(n + 1, 1);
-        b.sy[n] = b.ist[2 * n + 1] = S.IST(n + 1, 2);
-    }
-    const auto [sxMin, sxMax] = std::minmax_element(b.sx.begin(), b.sx.end());
-    const auto [syMin, syMax] = std::minmax_element(b.sy.begin(), b.sy.end());
-    job.sxMin = *sxMin, job.sxMax = *sxMax, job.syMin = *syMin, job.syMax = *syMax;
-    job.px = b.px.data();
-    job.py = b.py.data();
-    job.points = points;
-    job.sx = b.sx.data();
-    job.sy = b.sy.data();
-    b.stride = 4 * groups;
+    const field::Grid grid(S.HS);
+    w.px.resize(4 * grid.groups);
+    w.py.resize(4 * grid.groups);
+    w.sources.gather(S, count);
+    job.sx = w.sources.x.data();
+    job.sy = w.sources.y.data();
+    job.sxMin = w.sources.xMin, job.sxMax = w.sources.xMax;
+    job.syMin = w.sources.yMin, job.syMax = w.sources.yMax;
+    job.px = w.px.data();
+    job.py = w.py.data();
+    job.points = grid.points;
+    b.stride = 4 * grid.groups;
     b.intensity.resize(b.stride * job.steps);
     job.intensity = b.intensity.data();
     job.stride = b.stride;
 
-    const float* plane1 = &S.SCR(0, 0, 1);
-    const float* plane3 = &S.SCR(0, 0, 3);
-    const std::size_t planeSize = &S.SCR(0, 0, 2) - plane1;
-    b.plane1.assign(plane1, plane1 + planeSize);
-    b.plane3.assign(plane3, plane3 + planeSize);
-    const std::ptrdiff_t rowStride = &S.SCR(0, 1, 1) - plane1;
-
     const int K = job.steps;
-    const std::size_t maxThreads = static_cast<std::size_t>(omp_get_max_threads());
     const std::size_t chunkGroups =
-        std::clamp<std::size_t>(groups / (8 * maxThreads), std::max(1, 16 / K), 64);
-    const std::size_t chunks = (groups + chunkGroups - 1) / chunkGroups;
-    const int threads = static_cast<int>(std::min(chunks, maxThreads));
+        grid.chunkGroups(parallel::maxThreads(), std::max(1, 16 / K), 64);
+    const std::size_t chunks = (grid.groups + chunkGroups - 1) / chunkGroups;
 
-    // The sums of intensities in the order of the points, by thread 0 as chunks are finished;
-    // float addition gives the bits of the plain loops' rounded double sums.
-    const std::uint32_t finished = ++b.generation;
-    float total[kMaxBlockSteps] = {};
-    std::size_t taken = 0;
-    auto takeFinishedChunks = [&] {
-        for (; taken < chunks && b.done[taken].load(std::memory_order_acquire) == finished;
-             ++taken) {
-            const std::size_t p0 = 4 * taken * chunkGroups;
-            const std::size_t end = std::min(4 * (taken + 1) * chunkGroups, points);
+    // The sums of intensities in the order of the points; float addition gives the bits of the
+    // plain loops' rounded double sums. Eight steps at a time keep eight sums in registers.
+    std::vector<char> ok(chunks, 0);
+    std::vector<field::FieldTally> tallies(chunks);
+    float total[field::kMaxBlockSteps] = {};
+    w.chunks.run(
+        chunks,
+        [&](std::size_t chunk) {
+            const std::size_t g0 = chunk * chunkGroups;
+            const std::size_t g1 = std::min(grid.groups, g0 + chunkGroups);
+            field::gatherPoints(S, grid, 4 * g0, 4 * g1, w.px.data(), w.py.data());
+            ok[chunk] = avx2 ? field::stepsBlockAvx2(job, g0, g1, tallies[chunk], seam)
+                             : field::stepsBlockPortable(job, g0, g1, tallies[chunk], seam);
+        },
+        [&](std::size_t chunk) {
+            const std::size_t p0 = 4 * chunk * chunkGroups;
+            const std::size_t end = std::min(4 * (chunk + 1) * chunkGroups, grid.points);
             for (int k0 = 0; k0 < K; k0 += 8) {
                 const int k1 = std::min(K, k0 + 8);
                 float sum[8];
@@ -163,146 +116,125 @@ bool computeBlock(const State& S, int wanted, std::uint64_t owner, bool avx2,
                     for (int k = k0; k < k1; ++k) sum[k - k0] += job.intensity[k * b.stride + p];
                 for (int k = k0; k < k1; ++k) total[k] = sum[k - k0];
             }
-        }
-    };
+        });
+    if (std::find(ok.begin(), ok.end(), 0) != ok.end()) return false;
 
-    bool ok = true;
-    std::int64_t recomputed = 0, libm = 0;
-#pragma omp parallel num_threads(threads)
-    {
-        // What the last point leaves in the counters, step by step, with the C library.
-#pragma omp single nowait
-        {
-            const double lastX = plane1[static_cast<std::ptrdiff_t>(side - 1) * step +
-                                        rowStride * (side - 1) * step];
-            const double lastY = plane3[static_cast<std::ptrdiff_t>(side - 1) * step +
-                                        rowStride * (side - 1) * step];
-            FieldJob one;
-            one.px = &lastX;
-            one.py = &lastY;
-            one.points = 1;
-            one.sx = job.sx;
-            one.sy = job.sy;
-            one.count = count;
-            one.L2 = job.L2;
-            for (int k = 0; k < K; ++k) {
-                one.T = job.T[k];
-                const PointResult r = fieldPoint(one, 0);
-                b.lastSin[k] = r.totSin;
-                b.lastCos[k] = r.totCos;
-                b.lastR2[k] = r.R2;
-            }
-        }
-#pragma omp for schedule(dynamic, 1) reduction(&& : ok) reduction(+ : recomputed, libm)
-        for (std::size_t chunk = 0; chunk < chunks; ++chunk) {
-            const std::size_t g0 = chunk * chunkGroups;
-            const std::size_t g1 = std::min(groups, g0 + chunkGroups);
-            const std::size_t end = std::min(4 * g1, points);
-            for (std::size_t p = 4 * g0; p < end; ++p) {
-                const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(p / side) * step +
-                                          rowStride * static_cast<std::ptrdiff_t>(p % side) * step;
-                b.px[p] = plane1[at];
-                b.py[p] = plane3[at];
-            }
-            if (g1 == groups)
-                for (std::size_t p = points; p < 4 * groups; ++p) {
-                    b.px[p] = b.px[points - 1];
-                    b.py[p] = b.py[points - 1];
-                }
-            FieldTally tally;
-            ok = (avx2 ? stepsBlockAvx2(job, g0, g1, tally, seam)
-                       : stepsBlockPortable(job, g0, g1, tally, seam)) &&
-                 ok;
-            recomputed += tally.recomputed;
-            libm += tally.libm;
-            b.done[chunk].store(finished, std::memory_order_release);
-            if (omp_get_thread_num() == 0) takeFinishedChunks();
-        }
+    // What the last point leaves in the counters, step by step, with the C library.
+    field::FieldJob last;
+    last.px = &w.px[grid.points - 1];
+    last.py = &w.py[grid.points - 1];
+    last.points = 1;
+    last.sx = job.sx;
+    last.sy = job.sy;
+    last.count = count;
+    last.L2 = job.L2;
+    for (int k = 0; k < K; ++k) {
+        last.T = job.T[k];
+        const field::PointResult r = field::fieldPoint(last, 0);
+        b.lastSin[k] = r.totSin;
+        b.lastCos[k] = r.totCos;
+        b.lastR2[k] = r.R2;
     }
-    if (!ok) return false;
-    takeFinishedChunks();
     std::copy(total, total + K, b.total);
     std::copy(job.T, job.T + K, b.T);
-    b.L2 = S.L2;
-    b.HS = S.HS;
-    b.KIST = S.KIST;
+    b.snapshot(S);
     b.steps = K;
     b.next = 0;
+    b.applied = 0;
     b.owner = owner;
+    field::WhiteLightStats& stats = w.stats;
     stats.blocks += 1;
-    stats.evaluations += static_cast<std::int64_t>(points) * count * K;
-    stats.recomputed += recomputed;
-    stats.libm += libm;
+    stats.avx2Blocks += avx2 ? 1 : 0;
+    stats.evaluations += static_cast<std::int64_t>(grid.points) * count * K;
+    for (const field::FieldTally& t : tallies) {
+        stats.recomputed += t.recomputed;
+        stats.libm += t.libm;
+    }
     return true;
 }
 
-// Whether the settings and sources of the step in S are those the held block assumed for its
-// next step (the coordinate planes are compared in useStep).
-bool matches(const AheadBuffers& b, const State& S) {
-    if (std::memcmp(&S.T, &b.T[b.next], sizeof S.T) != 0) return false;
-    if (std::memcmp(&S.L2, &b.L2, sizeof S.L2) != 0 || S.HS != b.HS || S.KIST != b.KIST)
-        return false;
-    for (int n = 0; n < b.KIST; ++n)
-        if (std::memcmp(&S.IST(n + 1, 1), &b.ist[2 * n], sizeof(float)) != 0 ||
-            std::memcmp(&S.IST(n + 1, 2), &b.ist[2 * n + 1], sizeof(float)) != 0)
-            return false;
-    return true;
+// The held block's next step, as CALC_FIELD and the colour sums leave the scalars; its
+// intensities wait for applySteps.
+void Diffraction::takeStep() {
+    field::Block& b = work_->white.block;
+    const int k = b.next;
+    const std::int16_t step = S.HS;
+    S.X = S.Y = static_cast<std::int16_t>((200 / step + 1) * step);
+    S.NIST = static_cast<std::int16_t>(S.KIST + 1);
+    S.totSin = b.lastSin[k];
+    S.totCos = b.lastCos[k];
+    S.R2 = b.lastR2[k];
+    S.TOTAL_MS = b.total[k];
+    finishField();
+    b.weight[k] = S.Y_RAD;
+    for (int c = 0; c < 3; ++c) b.rad[k][c] = static_cast<float>(S.RAD(S.NRAD, c + 1));
+    ++b.next;
 }
 
-// The held block's next step into SCR plane 2 and, when the coordinate planes are still those
-// the block read, its colour sums into COL as accumulateColours adds them. False, and nothing
-// written, when the planes differ. Sets `finiteSums` false when a colour sum overflowed.
-bool useStep(State& S, const AheadBuffers& b, bool& finiteSums) {
-    const int step = S.HS;
-    const int side = 200 / step + 1;
-    constexpr int row = 201;
-    const float* plane1 = &S.SCR(0, 0, 1);
-    const float* plane3 = &S.SCR(0, 0, 3);
+// SCR plane 2 and COL as the plain loops leave them after the steps taken: COL(X, Y, c) =
+// SCR(X, Y, 2) * Y_RAD * RAD(NRAD, c) + COL(X, Y, c) for each step in turn, in double from left
+// to right and stored single, and plane 2 the last step's intensities.
+void Diffraction::applySteps() {
+    field::Block& b = work_->white.block;
+    if (b.applied == b.next) return;
+    const field::Grid grid(b.HS);
+    const int k0 = b.applied, k1 = b.next;
+    b.applied = k1;
     float* plane2 = &S.SCR(0, 0, 2);
     float* col[3] = {&S.COL(0, 0, 1), &S.COL(0, 0, 2), &S.COL(0, 0, 3)};
-    const double weight = S.Y_RAD;
-    const float rad[3] = {static_cast<float>(S.RAD(S.NRAD, 1)),
-                          static_cast<float>(S.RAD(S.NRAD, 2)),
-                          static_cast<float>(S.RAD(S.NRAD, 3))};
-    const float* intensity = b.intensity.data() + b.next * b.stride;
-    bool same = true, finite = true;
-    const std::size_t rowBytes = row * sizeof(float);
-#pragma omp parallel
-    {
-#pragma omp for schedule(static) reduction(&& : same)
-        for (int y = 0; y <= 200; ++y)
-            same = same &&
-                   std::memcmp(plane1 + row * y, b.plane1.data() + row * y, rowBytes) == 0 &&
-                   std::memcmp(plane3 + row * y, b.plane3.data() + row * y, rowBytes) == 0;
-        if (same) {  // the reduced value, complete after the loop's barrier
-            // Eight rows of Y at a time, so that each point's eight intensities, consecutive in
-            // the block's order, are read together.
-            constexpr int kRows = 8;
-#pragma omp for schedule(static) reduction(&& : finite)
-            for (int iy0 = 0; iy0 < side; iy0 += kRows) {
-                const int iy1 = std::min(side, iy0 + kRows);
-                for (int ix = 0; ix < side; ++ix)
-                    for (int iy = iy0; iy < iy1; ++iy) {
-                        const std::size_t i = static_cast<std::size_t>(ix * step + row * iy * step);
-                        const float value = intensity[static_cast<std::size_t>(ix) * side + iy];
-                        plane2[i] = value;
-                        const double scaled = static_cast<double>(value) * weight;
-                        for (int c = 0; c < 3; ++c) {
-                            const float sum = static_cast<float>(scaled * rad[c] + col[c][i]);
-                            col[c][i] = sum;
-                            finite = finite && std::isfinite(sum);
-                        }
-                    }
+    const float* intensity = b.intensity.data();
+    const std::size_t stride = b.stride;
+    double weight[field::kMaxBlockSteps];
+    float rad[field::kMaxBlockSteps][3];
+    std::copy(b.weight, b.weight + k1, weight);
+    std::copy(&b.rad[0][0], &b.rad[0][0] + 3 * k1, &rad[0][0]);
+    // Eight rows of Y at a time, step by step: the rows' sums stay in the cache from one step to
+    // the next, and each point's intensity of a step is read beside its neighbours'. A sum that
+    // is not finite stays so, so the last one tells.
+    constexpr int kRows = 8;
+    const int side = grid.side, step = grid.step;
+    const std::size_t pieces = static_cast<std::size_t>((side + kRows - 1) / kRows);
+    std::vector<char> finite(pieces, 1);
+    parallel::forEach(pieces, [&](std::size_t piece) {
+        const int iy0 = static_cast<int>(piece) * kRows;
+        const int iy1 = std::min(side, iy0 + kRows);
+        float* const red = col[0];
+        float* const green = col[1];
+        float* const blue = col[2];
+        for (int k = k0; k < k1; ++k) {
+            const double w = weight[k];
+            const float r = rad[k][0], g = rad[k][1], bl = rad[k][2];
+            for (int iy = iy0; iy < iy1; ++iy) {
+                const float* in = intensity + k * stride + iy;
+                std::size_t i = static_cast<std::size_t>(201 * iy * step);
+                for (int ix = 0; ix < side; ++ix, i += step) {
+                    const double scaled = static_cast<double>(in[ix * side]) * w;
+                    red[i] = static_cast<float>(scaled * r + red[i]);
+                    green[i] = static_cast<float>(scaled * g + green[i]);
+                    blue[i] = static_cast<float>(scaled * bl + blue[i]);
+                }
             }
         }
-    }
-    finiteSums = finite;
-    return same;
+        const float* last = intensity + (k1 - 1) * stride;
+        bool ok = true;
+        for (int ix = 0; ix < side; ++ix)
+            for (int iy = iy0; iy < iy1; ++iy) {
+                const std::size_t i = static_cast<std::size_t>(ix * step + 201 * iy * step);
+                plane2[i] = last[ix * side + iy];
+                for (int c = 0; c < 3; ++c) ok = ok && std::isfinite(col[c][i]);
+            }
+        finite[piece] = ok;
+    });
+    // Intensities are at most 2 * KIST^2 and RAD's weights at most 32767, so the 59 sums stay
+    // below 2 * 10^6 * 6.6 * 59 < 10^9: this never fires.
+    if (std::find(finite.begin(), finite.end(), 0) != finite.end())
+        throw Error("переполнение суммы цвета");
 }
 
-}  // namespace
-
-}  // namespace field
+void Diffraction::settle() {
+    work_->white.block.touched = true;
+    applySteps();
+}
 
 void Diffraction::whiteLightStep(field::RunAhead& run) {
     if (fieldPath == FieldPath::Reference) {
@@ -311,42 +243,42 @@ void Diffraction::whiteLightStep(field::RunAhead& run) {
         return;
     }
     readFieldSettings();  // raises what CALC_FIELD would raise, before anything else is written
-    field::AheadBuffers& b = field::aheadBuffers();
-    bool finiteSums = true;
-    bool used = false;
+    field::WhiteLightWork& w = work_->white;
+    field::Block& b = w.block;
+    bool ahead = false;
     if (b.owner == run.id && b.next < b.steps) {
-        used = field::matches(b, S) && field::useStep(S, b, finiteSums);
-        // Something the block assumed has changed: it is dropped, and blocks start small again.
-        if (!used) b.owner = 0;
+        ahead = b.matches(S);
     } else if (run.nextSteps > 1) {
+        applySteps();  // the steps taken from the block before, whose results this one replaces
         const bool avx2 = fieldPath == FieldPath::Auto && field::avx2Supported();
-        if (field::computeBlock(S, run.nextSteps, run.id, avx2, seam)) {
-            run.nextSteps = std::min(2 * run.nextSteps, field::kMaxBlockSteps);
-            used = field::useStep(S, b, finiteSums);  // the planes were just read: always true
+        const auto start = std::chrono::steady_clock::now();
+        ahead = computeBlock(run.nextSteps, run.id, avx2);
+        if (ahead) {
+            const double seconds = std::max(secondsSince(start), 1e-9);
+            w.stats.longestBlockSeconds = std::max(w.stats.longestBlockSeconds, seconds);
+            // Steps cost about the same in a larger block, a little less; never more than twice
+            // as many steps as this block, so that no run computes far more than it uses.
+            const double gap = std::max(shortestGap, 2 * run.singleSeconds);
+            const double fit = std::floor(gap / seconds * b.steps);
+            run.nextSteps = static_cast<int>(std::clamp(
+                fit, 1.0, static_cast<double>(std::min(2 * b.steps, field::kMaxBlockSteps))));
         }
     }
-    if (!used) {
-        // A single step stands for a block of one: the first step of a run, and the one after a
-        // change, cost one CALC_FIELD and one colour sum, and the next block takes two.
-        run.nextSteps = 2;
-        ++field::stats.stepsSingle;
+    if (!ahead) {
+        // Something a block assumed has changed, or no block is held: this is a single step, at
+        // what one step costs, and the next block takes two.
+        applySteps();
+        b.owner = 0;
+        const auto start = std::chrono::steady_clock::now();
         CALC_FIELD();
         accumulateColours();
+        run.singleSeconds = secondsSince(start);
+        run.nextSteps = 2;
+        ++w.stats.stepsSingle;
         return;
     }
-    ++field::stats.stepsAhead;
-    // The counters and the mean as CALC_FIELD leaves them, then as the colour sums leave them.
-    const std::int16_t step = S.HS;
-    S.X = S.Y = static_cast<std::int16_t>((200 / step + 1) * step);
-    S.NIST = static_cast<std::int16_t>(S.KIST + 1);
-    S.totSin = b.lastSin[b.next];
-    S.totCos = b.lastCos[b.next];
-    S.R2 = b.lastR2[b.next];
-    S.TOTAL_MS = b.total[b.next];
-    ++b.next;
-    finishField();
-    // The colour sums stay below 10^9 (the bound stands in accumulateColours): this never fires.
-    if (!finiteSums) throw Error("переполнение суммы цвета");
+    ++w.stats.stepsAhead;
+    takeStep();
 }
 
 }  // namespace diffraction

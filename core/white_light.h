@@ -9,6 +9,12 @@
 
 namespace diffraction {
 
+// The frequencies of a white-light run: kFirstFrequency, then each the one before plus 5, stored
+// single, while at most kLastFrequency.
+inline constexpr float kFirstFrequency = 450;
+inline constexpr float kLastFrequency = 740;
+float nextFrequency(float F);
+
 // F / 5 as the frequency field shows it during a white-light run: "90" ... "148".
 std::string frequencyText(float F);
 
@@ -16,24 +22,25 @@ std::string frequencyText(float F);
 
 namespace diffraction::field {
 
-// What one white-light run keeps from step to step: which run it is, and how many steps the
-// next block computes ahead (1: the next step is a single step).
+// What one white-light run keeps from step to step: which run it is, how many steps the next
+// block computes ahead (1: the next step is a single step, as CALC_FIELD computes it), and how
+// long the last single step took.
 struct RunAhead {
-    RunAhead();  // a number no other run on this thread has had
-    std::uint64_t id;
+    std::uint64_t id = 0;
     int nextSteps = 1;
+    double singleSeconds = 0;
 };
 
-// Counts of the white-light steps on this thread, added up since it started; tests and
-// benchmarks zero them before a run.
+// Counts of a program's white-light steps since they were last cleared.
 struct WhiteLightStats {
-    std::int64_t blocks = 0;       // blocks computed
-    std::int64_t stepsAhead = 0;   // steps taken from blocks
-    std::int64_t stepsSingle = 0;  // single steps: CALC_FIELD and the colour sums
-    std::int64_t evaluations = 0;  // points times sources times steps of the blocks
-    std::int64_t recomputed = 0;   // steps of a sum redone with the C library
-    std::int64_t libm = 0;         // point-steps beyond the kernel's range
+    std::int64_t blocks = 0;         // blocks computed
+    std::int64_t avx2Blocks = 0;     // of them, by the AVX2 kernel
+    std::int64_t stepsAhead = 0;     // steps taken from blocks
+    std::int64_t stepsSingle = 0;    // single steps: CALC_FIELD and the colour sums
+    std::int64_t evaluations = 0;    // points times sources times steps of the blocks
+    std::int64_t recomputed = 0;     // steps of a sum redone with the C library
+    std::int64_t libm = 0;           // point-steps beyond the kernel's range
+    double longestBlockSeconds = 0;  // the longest time a block took
 };
-WhiteLightStats& whiteLightStats();
 
 }  // namespace diffraction::field

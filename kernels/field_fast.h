@@ -40,7 +40,7 @@ struct FieldTally {
     std::int64_t libm = 0;        // points computed by fieldPoint throughout
 };
 
-// Counts of the last CALC_FIELD on this thread that took the fast computation.
+// Counts of the last CALC_FIELD that took the fast computation.
 struct FieldStats {
     std::int64_t evaluations = 0;  // points times sources
     std::int64_t recomputed = 0;
@@ -49,8 +49,6 @@ struct FieldStats {
     bool replayed = false;  // a phase was not finite: the plain loops ran instead
     bool avx2 = false;      // the AVX2 blocks ran (else the portable ones)
 };
-const FieldStats& lastFieldStats();
-void setLastFieldStats(const FieldStats& stats);
 
 // One point with the C library's sqrt, sin and cos, exactly as the plain loops compute it.
 struct PointResult {

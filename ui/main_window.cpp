@@ -186,6 +186,7 @@ bool MainWindow::guarded(const std::function<void()>& operation) {
             int& count;
             ~Leave() { --count; }
         } leave{operationsRunning_};
+        core_.settle();
         operation();
         return true;
     } catch (const RunAbandoned&) {
@@ -212,6 +213,9 @@ void MainWindow::setLabel8(const std::string& caption) {
 }
 
 void MainWindow::DoEvents() {
+    // Posted events first: a nested processEvents leaves those that an outer event point is
+    // delivering, so a queue of changes would wait for the outer run, each costing a whole run.
+    QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
     if (abandoned_) throw RunAbandoned{};
 }

@@ -1,6 +1,6 @@
 // The portable path of the fast field computation, which every processor without AVX2 runs: the
-// kernel two points to a vector (portable/two_doubles.h), one point with the C library's
-// functions, and the counters.
+// kernel two points to a vector (portable/two_doubles.h), and one point with the C library's
+// functions.
 //
 // Why the sums come out as the plain loops' bits. The argument of avx2/field_avx2.cpp, whose kernel
 // uses fused multiply-adds, holds here with these steps, none of them fused:
@@ -26,8 +26,6 @@
 namespace diffraction::field {
 
 namespace {
-
-thread_local FieldStats lastStats;
 
 constexpr double kTwoOverPi = 0x1.45f306dc9c883p-1;
 constexpr double kPio2Part1 = 0x1.921fb544p0;         // π/2 cut to 33 bits
@@ -143,9 +141,6 @@ bool blocks(const FieldJob& job, const KernelSeam& seam, std::size_t first, std:
 }
 
 }  // namespace
-
-const FieldStats& lastFieldStats() { return lastStats; }
-void setLastFieldStats(const FieldStats& stats) { lastStats = stats; }
 
 // The operations of the plain loops in their order and precision, written as they are so that
 // the compiler makes the same library calls (GCC joins the sine and cosine of one phase into

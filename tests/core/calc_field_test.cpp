@@ -17,9 +17,9 @@ struct CalcField : ::testing::TestWithParam<FieldPath>, SceneFixture {
 TEST_P(CalcField, RunsThePathItNames) {
     field::FieldStats untouched;
     untouched.threads = -1;
-    field::setLastFieldStats(untouched);
+    d->fieldStats() = untouched;
     d->CALC_FIELD();
-    const field::FieldStats& stats = field::lastFieldStats();
+    const field::FieldStats& stats = d->fieldStats();
     if (GetParam() == FieldPath::Reference) {
         EXPECT_EQ(stats.threads, -1) << "the fast computation ran";
         return;

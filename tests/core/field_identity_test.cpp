@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <omp.h>
 
 #include <algorithm>
 #include <bit>
@@ -10,6 +9,7 @@
 #include <tuple>
 #include <vector>
 
+#include "core/parallel.h"
 #include "kernel_sources.h"
 #include "kernels/field_fast.h"
 #include "support/same_state.h"
@@ -47,8 +47,8 @@ const char* pathName(FieldPath path) { return path == FieldPath::Auto ? "Auto" :
 
 // The fast computation ran since the counts were last cleared, on the blocks its path names:
 // Auto takes the vector blocks wherever the processor lists avx2 and fma.
-void expectPathRan(FieldPath path) {
-    const field::FieldStats& stats = field::lastFieldStats();
+void expectPathRan(const Diffraction& d, FieldPath path) {
+    const field::FieldStats& stats = d.fieldStats();
     EXPECT_GT(stats.threads, 0) << "the fast computation did not run";
     EXPECT_EQ(stats.avx2, path == FieldPath::Auto && vectorPathExpected())
         << (stats.avx2 ? "the vector blocks ran" : "the vector blocks did not run");
@@ -78,11 +78,11 @@ TEST_P(MonochromeIdentity, SameBitsAsThePlainLoops) {
     reference.markIntensities();
     fast.markIntensities();
     reference.d->CALC_FIELD();
-    field::setLastFieldStats({});
+    fast.d->fieldStats() = {};
     fast.d->CALC_FIELD();
     expectSameState(reference.S, fast.S);
-    expectPathRan(path);
-    EXPECT_FALSE(field::lastFieldStats().replayed);
+    expectPathRan(*fast.d, path);
+    EXPECT_FALSE(fast.d->fieldStats().replayed);
 }
 
 std::string monochromeName(const ::testing::TestParamInfo<Scene>& info) {
@@ -115,11 +115,11 @@ TEST_P(WhiteLightIdentity, SameColourSumsAndPicture) {
     for (Program* p : {&reference, &fast}) {
         p->loadTable();
         p->controls.check1 = 1;
-        field::setLastFieldStats({});
+        p->d->fieldStats() = {};
         p->d->START_RUN();
     }
     expectSameState(reference.S, fast.S);
-    expectPathRan(path);
+    expectPathRan(*fast.d, path);
     EXPECT_TRUE(reference.d->Pic2.pixels() == fast.d->Pic2.pixels());
 }
 
@@ -229,18 +229,6 @@ const ThreadScene kThreadScenes[] = {
 
 void PrintTo(const ThreadScene& scene, std::ostream* os) { *os << scene.name; }
 
-// Sets the number of threads a parallel region of this thread starts, until it ends.
-class ThreadCount {
-public:
-    explicit ThreadCount(int threads) { omp_set_num_threads(threads); }
-    ~ThreadCount() { omp_set_num_threads(saved_); }
-    ThreadCount(const ThreadCount&) = delete;
-    ThreadCount& operator=(const ThreadCount&) = delete;
-
-private:
-    int saved_ = omp_get_max_threads();
-};
-
 struct ThreadIdentity : ::testing::TestWithParam<std::tuple<ThreadScene, int, FieldPath>> {};
 
 TEST_P(ThreadIdentity, SameBitsAtEveryThreadCount) {
@@ -252,8 +240,8 @@ TEST_P(ThreadIdentity, SameBitsAtEveryThreadCount) {
     for (Program* p : {&reference, &fast}) {
         p->markIntensities();
         if (scene.prepare) scene.prepare(*p);
-        field::setLastFieldStats({});
-        const ThreadCount count(threads);
+        p->d->fieldStats() = {};
+        const parallel::ThreadLimit count(threads);
         try {
             p->d->CALC_FIELD();
         } catch (const Error& e) {
@@ -264,8 +252,8 @@ TEST_P(ThreadIdentity, SameBitsAtEveryThreadCount) {
     EXPECT_EQ(messages[0], messages[1]);
     EXPECT_EQ(messages[1].empty(), scene.prepare == nullptr) << messages[1];
     expectSameState(reference.S, fast.S);
-    expectPathRan(path);
-    const int team = field::lastFieldStats().threads;
+    expectPathRan(*fast.d, path);
+    const int team = fast.d->fieldStats().threads;
     EXPECT_LE(team, threads);
     if (threads == 16 && scene.fewerChunksThanSixteen) {
         EXPECT_LT(team, 16) << "the scene was meant to have fewer chunks than threads";
@@ -441,11 +429,11 @@ TEST_F(Kernel, PerturbationWithinTheMarginChangesNoBit) {
             Program fast(Sources::Thirty, FieldPath::Auto, 1, 50, text);
             fast.d->seam = &seam;
             reference.d->CALC_FIELD();
-            field::setLastFieldStats({});
+            fast.d->fieldStats() = {};
             fast.d->CALC_FIELD();
             expectSameState(reference.S, fast.S);
-            expectPathRan(FieldPath::Auto);
-            EXPECT_GT(field::lastFieldStats().recomputed, 0);
+            expectPathRan(*fast.d, FieldPath::Auto);
+            EXPECT_GT(fast.d->fieldStats().recomputed, 0);
         }
     }
 }

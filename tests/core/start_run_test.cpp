@@ -157,21 +157,20 @@ void onStackOf(std::size_t bytes, const std::function<void()>& body) {
 }
 
 // Every event point asks for a run, tens of thousands of times: each request starts a run nested
-// inside the one processing events, down to the bound, where the run computes without processing
-// events and the requests wait for a shallower event point. On a 1 MB stack.
+// inside the one processing events, down to the bound, where the requests of a run's event points
+// make one run that starts when it ends. On a 1 MB stack.
 TEST_F(StartRun, RunsRequestedAtEveryEventPointNestOnlyToTheBound) {
     controls.check1 = 1;
     oneSourceAtTheCentre();
     constexpr int kRequests = 20000;
-    int requests = kRequests, deepest = 0;
-    std::uintptr_t stackAtDepth[Diffraction::kMaxRunDepth] = {};
+    int requests = kRequests, deepest = 0, runsAtTheBound = 0;
+    std::uintptr_t stackAtDepth[Diffraction::kMaxRunDepth + 1] = {};
     controls.onDoEvents = [&] {
         const int depth = d->runDepth();
         volatile char probe = 0;
-        if (depth < Diffraction::kMaxRunDepth)
-            stackAtDepth[depth] = reinterpret_cast<std::uintptr_t>(&probe);
+        stackAtDepth[depth] = reinterpret_cast<std::uintptr_t>(&probe);
         deepest = std::max(deepest, depth);
-        EXPECT_LT(depth, Diffraction::kMaxRunDepth);  // the deepest run processes no events
+        if (depth == Diffraction::kMaxRunDepth && S.F == 450) ++runsAtTheBound;
         if (requests > 0) {
             --requests;
             d->START_RUN();
@@ -184,7 +183,10 @@ TEST_F(StartRun, RunsRequestedAtEveryEventPointNestOnlyToTheBound) {
         }
     });
     EXPECT_EQ(requests, 0);
-    EXPECT_EQ(deepest, Diffraction::kMaxRunDepth - 1);
+    EXPECT_EQ(deepest, Diffraction::kMaxRunDepth);
+    // 59 requests at the bound make one run there: far fewer runs than requests.
+    EXPECT_GT(runsAtTheBound, 1);
+    EXPECT_LT(runsAtTheBound, kRequests / 50);
     const std::uintptr_t perLevel =
         (stackAtDepth[1] - stackAtDepth[Diffraction::kMaxRunDepth - 1]) /
         (Diffraction::kMaxRunDepth - 2);
@@ -199,6 +201,48 @@ TEST_F(StartRun, RunsRequestedAtEveryEventPointNestOnlyToTheBound) {
     fresh.S.KIST = S.KIST;
     fresh.d->START_RUN();
     EXPECT_EQ(d->Pic2.pixels(), fresh.d->Pic2.pixels());
+}
+
+// Runs nested to the bound at their first event points; there, three requests and a stop. The
+// run at the bound answers the stop at once, goes on to its end and then starts one more run,
+// which paints what an undisturbed run paints.
+TEST_F(StartRun, RequestsAtTheBoundStartOneRunWhenItEnds) {
+    controls.check1 = 1;
+    controls.slider1 = 10;
+    oneSourceAtTheCentre();
+    int runsAtTheBound = 0;
+    bool requested = false;
+    controls.onDoEvents = [&] {
+        const int depth = d->runDepth();
+        if (S.F != 450) return;
+        if (depth < Diffraction::kMaxRunDepth) {
+            d->START_RUN();
+            return;
+        }
+        ++runsAtTheBound;
+        if (requested) return;
+        requested = true;
+        for (int i = 0; i < 3; ++i) d->START_RUN();
+        EXPECT_EQ(d->runDepth(), Diffraction::kMaxRunDepth);  // none of them started here
+        S.STP = 1;
+    };
+    d->START_RUN();
+    EXPECT_EQ(runsAtTheBound, 2);
+    EXPECT_EQ(d->runDepth(), 0);
+
+    SceneFixture fresh;
+    fresh.controls.slider1 = 10;
+    fresh.controls.check1 = 1;
+    fresh.d->SETUP_SCENE();
+    fresh.S.IST = S.IST;
+    fresh.S.KIST = S.KIST;
+    fresh.d->START_RUN();
+    EXPECT_EQ(d->Pic2.pixels(), fresh.d->Pic2.pixels());
+    // Nothing was left remembered: the next run is one run.
+    controls.onDoEvents = nullptr;
+    const int calls = controls.doEventsCalls;
+    d->START_RUN();
+    EXPECT_EQ(controls.doEventsCalls - calls, 59);
 }
 
 TEST_F(StartRun, StopDuringTheLastStepReachesTheColourPainter) {

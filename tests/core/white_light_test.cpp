@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "kernels/field_fast.h"
 #include "support/same_state.h"
 #include "support/scene_fixture.h"
+#include "vector_path.h"
 
 namespace diffraction {
 namespace {
@@ -23,6 +25,7 @@ namespace {
 // are the setup's; other counts replace them with sources at fixed points.
 struct Program : SceneFixture {
     Program(int sources, FieldPath path, int step, int height) {
+        d->shortestGap = 1e9;  // blocks of 2, 4, 8, 16 and 28 steps, however long they take
         d->SETUP_SCENE();
         d->fieldPath = path;
         controls.slider1 = step;
@@ -42,9 +45,11 @@ using Handler = std::function<void(Program&, int depth)>;
 
 // Runs the reference with the handler and records the record at every event point, then runs
 // each fast path with the same handler and compares at every event point and at the end,
-// pictures included.
-void expectSameRuns(int sources, int step, int height, const Handler& handler,
-                    std::vector<FieldPath> paths = {FieldPath::Auto, FieldPath::Portable}) {
+// pictures included. Returns the fast runs' white-light counts added up.
+field::WhiteLightStats expectSameRuns(int sources, int step, int height, const Handler& handler,
+                                      std::vector<FieldPath> paths = {FieldPath::Auto,
+                                                                      FieldPath::Portable}) {
+    field::WhiteLightStats all;
     std::vector<State> seen;
     Program reference(sources, FieldPath::Reference, step, height);
     int depth = 0;
@@ -74,11 +79,17 @@ void expectSameRuns(int sources, int step, int height, const Handler& handler,
         };
         fast.d->START_RUN();
         EXPECT_EQ(at, seen.size()) << name;
-        expectSameState(reference.S, fast.S, name + ", at the end");
-        EXPECT_TRUE(reference.d->Pic2.pixels() == fast.d->Pic2.pixels()) << name;
+        expectSameProgram(*reference.d, *fast.d, name + ", at the end");
         EXPECT_EQ(reference.controls.text1, fast.controls.text1) << name;
         EXPECT_EQ(reference.controls.progressValue, fast.controls.progressValue) << name;
+        const field::WhiteLightStats& stats = fast.d->whiteLightStats();
+        all.blocks += stats.blocks;
+        all.avx2Blocks += stats.avx2Blocks;
+        all.stepsAhead += stats.stepsAhead;
+        all.stepsSingle += stats.stepsSingle;
+        all.recomputed += stats.recomputed;
     }
+    return all;
 }
 
 // Whole undisturbed runs, step by step.
@@ -87,17 +98,16 @@ struct WholeRun : ::testing::TestWithParam<Scene> {};
 
 TEST_P(WholeRun, EveryEventPointAsThePlainLoops) {
     const auto& [sources, step, height] = GetParam();
-    field::whiteLightStats() = {};
-    expectSameRuns(sources, step, height, nullptr);
+    const field::WhiteLightStats stats = expectSameRuns(sources, step, height, nullptr);
     // Both fast runs took every step but the first from blocks, unless there was nothing to
-    // rotate.
-    const field::WhiteLightStats& stats = field::whiteLightStats();
+    // rotate; Auto by the AVX2 kernel wherever the processor lists avx2 and fma.
     if (sources == 0) {
         EXPECT_EQ(stats.stepsAhead, 0);
     } else {
         EXPECT_EQ(stats.stepsSingle, 2 * 1);
         EXPECT_EQ(stats.stepsAhead, 2 * 58);
         EXPECT_EQ(stats.blocks, 2 * 5);  // 2, 4, 8, 16 and 28 steps
+        EXPECT_EQ(stats.avx2Blocks, vectorPathExpected() ? 5 : 0);
     }
 }
 
@@ -128,6 +138,10 @@ const Event kEvents[] = {
     {"StepChanged",
      [](Program& p, int) {
          if (p.S.F == 600) p.controls.slider1 = 4;
+     }},
+    {"StepChangedWithinABlock",
+     [](Program& p, int) {
+         if (p.S.F == 590) p.controls.slider1 = 3;
      }},
     {"TextChanged",
      [](Program& p, int) {
@@ -163,6 +177,10 @@ const Event kEvents[] = {
      [](Program& p, int) {
          if (p.S.F == 540) p.S.IST(3, 1) += 2;
      }},
+    {"SourceMovedInY",
+     [](Program& p, int) {
+         if (p.S.F == 545) p.S.IST(7, 2) -= 2;
+     }},
     {"SourceAdded",
      [](Program& p, int) {
          if (p.S.F == 455) p.addSource(60, 60);
@@ -170,6 +188,17 @@ const Event kEvents[] = {
     {"ScreenCoordinateChanged",
      [](Program& p, int) {
          if (p.S.F == 610) p.S.SCR(5, 10, 3) = 11;
+     }},
+    {"ScreenXCoordinateChanged",
+     [](Program& p, int) {
+         if (p.S.F == 620) p.S.SCR(10, 5, 1) = 11;
+     }},
+    // The field shows a text other than the one the run wrote: the wave number of the next step
+    // is not the one its block assumed.
+    {"TextShownDiffersFromTheRunsText",
+     [](Program& p, int) {
+         if (p.S.F == 500) p.controls.textShown = [](const std::string& t) { return t + "5"; };
+         if (p.S.F == 520) p.controls.textShown = nullptr;
      }},
     {"FrequencySkipped",
      [](Program& p, int) {
@@ -182,25 +211,23 @@ void PrintTo(const Event& event, std::ostream* os) { *os << event.name; }
 struct Events : ::testing::TestWithParam<Event> {};
 
 TEST_P(Events, EveryEventPointAsThePlainLoops) {
-    field::whiteLightStats() = {};
-    expectSameRuns(30, 5, 50, GetParam().handler);
-    EXPECT_GT(field::whiteLightStats().stepsAhead, 0);
+    EXPECT_GT(expectSameRuns(30, 5, 50, GetParam().handler).stepsAhead, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Handlers, Events, ::testing::ValuesIn(kEvents),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WhiteLightBlocks, ChangedInputsAreComputedAsToday) {
-    field::whiteLightStats() = {};
-    expectSameRuns(30, 5, 50,
-                   [](Program& p, int) {
-                       if (p.S.F == 500)
-                           p.controls.sliderL = 120;  // within the block of steps 7 to 14
-                   },
-                   {FieldPath::Auto});
-    // The first step, and the changed one; then blocks of 2, 4, 8, 16 and 28 again.
-    EXPECT_EQ(field::whiteLightStats().stepsSingle, 2);
-    EXPECT_EQ(field::whiteLightStats().stepsAhead, 57);
+    const field::WhiteLightStats stats = expectSameRuns(30, 5, 50,
+                                                        [](Program& p, int) {
+                                                            if (p.S.F == 500)
+                                                                p.controls.sliderL = 120;
+                                                        },
+                                                        {FieldPath::Auto});
+    // The first step, and the changed one within the block of steps 7 to 14; then blocks of 2,
+    // 4, 8, 16 and 28 again.
+    EXPECT_EQ(stats.stepsSingle, 2);
+    EXPECT_EQ(stats.stepsAhead, 57);
 }
 
 // The first event point comes after one single step, and no event point has more
@@ -209,9 +236,8 @@ TEST(WhiteLightBlocks, ComputedAheadNoMoreThanUsed) {
     Program p(30, FieldPath::Auto, 10, 50);
     const std::int64_t perStep = 21 * 21 * 30;
     std::vector<std::int64_t> computed;
-    field::whiteLightStats() = {};
     p.controls.onDoEvents = [&] {
-        computed.push_back(field::whiteLightStats().evaluations / perStep);
+        computed.push_back(p.d->whiteLightStats().evaluations / perStep);
     };
     p.d->START_RUN();
     ASSERT_EQ(computed.size(), 59u);
@@ -219,6 +245,63 @@ TEST(WhiteLightBlocks, ComputedAheadNoMoreThanUsed) {
     for (std::size_t i = 0; i < computed.size(); ++i)
         EXPECT_LE(computed[i], static_cast<std::int64_t>(2 * i + 1)) << i;
     EXPECT_EQ(computed.back(), 58);
+}
+
+// Each precondition of the rotation, broken alone, rejects the block; the wave numbers of a run
+// pass.
+TEST(PrepareSteps, RejectsEveryBlockTheArgumentDoesNotCover) {
+    auto runsSteps = [](field::StepsJob& job) {
+        job.count = 30;
+        job.steps = 8;
+        for (int k = 0; k < job.steps; ++k) job.T[k] = (90 + k) * 0.01;
+    };
+    const struct {
+        const char* name;
+        std::function<void(field::StepsJob&)> change;
+        bool accepted;
+    } cases[] = {
+        {"a run's wave numbers", [](field::StepsJob&) {}, true},
+        {"one source", [](field::StepsJob& j) { j.count = 1; }, true},
+        {"no step", [](field::StepsJob& j) { j.steps = 0; }, false},
+        {"more steps than a block holds",
+         [](field::StepsJob& j) { j.steps = field::kMaxBlockSteps + 1; }, false},
+        {"no source", [](field::StepsJob& j) { j.count = 0; }, false},
+        {"more sources than IST holds", [](field::StepsJob& j) { j.count = 1001; }, false},
+        {"a wave number below 1/2",
+         [](field::StepsJob& j) {
+             j.steps = 2;
+             j.T[0] = 0.49, j.T[1] = 0.5;
+         },
+         false},
+        {"a wave number beyond the accurate range",
+         [](field::StepsJob& j) {
+             j.steps = 1;
+             j.T[0] = 2 * field::kAccurateRange;
+         },
+         false},
+        {"a wave number that is not a number",
+         [](field::StepsJob& j) { j.T[3] = std::numeric_limits<double>::quiet_NaN(); }, false},
+        {"the next more than 1.96 times the one before",
+         [](field::StepsJob& j) {
+             j.steps = 2;
+             j.T[0] = 1, j.T[1] = 1.97;
+         },
+         false},
+        {"the next less than 0.51 times the one before",
+         [](field::StepsJob& j) {
+             j.steps = 2;
+             j.T[0] = 1.5, j.T[1] = 0.75;
+         },
+         false},
+        {"uneven steps", [](field::StepsJob& j) { j.T[5] += 0x1p-45; }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        field::StepsJob job;
+        runsSteps(job);
+        c.change(job);
+        EXPECT_EQ(field::prepareSteps(job), c.accepted);
+    }
 }
 
 // The accurate kernel against the long double functions, and the two twins against each other.
@@ -298,12 +381,11 @@ TEST_P(Guard, DisturbanceWithinTheMarginChangesNoBit) {
         Program reference(30, FieldPath::Reference, 3, 50);
         Program fast(30, GetParam(), 3, 50);
         fast.d->seam = &seam;
-        field::whiteLightStats() = {};
         reference.d->START_RUN();
         fast.d->START_RUN();
         expectSameState(reference.S, fast.S, "at the end");
-        EXPECT_EQ(field::whiteLightStats().stepsAhead, 58);
-        EXPECT_GT(field::whiteLightStats().recomputed, 0);
+        EXPECT_EQ(fast.d->whiteLightStats().stepsAhead, 58);
+        EXPECT_GT(fast.d->whiteLightStats().recomputed, 0);
     }
 }
 

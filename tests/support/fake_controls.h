@@ -15,13 +15,15 @@ struct FakeControls : Controls {
     float progressMax = 100, progressValue = 0;
     std::string label8 = "0";
     std::function<void()> onDoEvents;
+    // What the field shows when the program writes a text into it: the text itself if unset.
+    std::function<std::string(const std::string&)> textShown;
     int doEventsCalls = 0;
 
     int Slider1() const override { return slider1; }
     int SliderY() const override { return sliderY; }
     int SliderL() const override { return sliderL; }
     std::string Text1() const override { return text1; }
-    void setText1(const std::string& t) override { text1 = t; }
+    void setText1(const std::string& t) override { text1 = textShown ? textShown(t) : t; }
     int Check1() const override { return check1; }
     void setCommand1Enabled(bool e) override { command1Enabled = e; }
     void setProgressBar1Max(float m) override { progressMax = m; }
@@ -29,7 +31,9 @@ struct FakeControls : Controls {
     void setLabel8(const std::string& c) override { label8 = c; }
     void DoEvents() override {
         ++doEventsCalls;
-        if (onDoEvents) onDoEvents();
+        if (!onDoEvents) return;
+        if (beforeHandler) beforeHandler();
+        onDoEvents();
     }
 };
 

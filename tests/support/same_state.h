@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/diffraction.h"
 #include "state/state.h"
 
 namespace diffraction {
@@ -66,9 +67,20 @@ inline void expectSameState(const State& reference, const State& fast,
     SAME(NRAD);
     SAME(Y_RAD);
 #undef SAME
+    expectSameArray(reference.SRC, fast.SRC, where);
+    expectSameArray(reference.IST, fast.IST, where);
     expectSameArray(reference.SCR, fast.SCR, where);
     expectSameArray(reference.COL, fast.COL, where);
-    expectSameArray(reference.IST, fast.IST, where);
+    expectSameArray(reference.RAD, fast.RAD, where);
+}
+
+// The record and the three pictures.
+inline void expectSameProgram(const Diffraction& reference, const Diffraction& fast,
+                              const std::string& where = "") {
+    expectSameState(reference.S, fast.S, where);
+    EXPECT_TRUE(reference.Pic1.pixels() == fast.Pic1.pixels()) << where << ": Pic1 differs";
+    EXPECT_TRUE(reference.Pic2.pixels() == fast.Pic2.pixels()) << where << ": Pic2 differs";
+    EXPECT_TRUE(reference.PicBUF.pixels() == fast.PicBUF.pixels()) << where << ": PicBUF differs";
 }
 
 }  // namespace diffraction

@@ -8,6 +8,8 @@
 #include <QSlider>
 #include <QTimer>
 
+#include "core/white_light.h"
+
 #include "window_fixture.h"
 
 using namespace fixture;
@@ -174,8 +176,8 @@ private slots:
 
     // An arrow key held down on the height slider, or a long drag on a slow machine: every
     // change that arrives while a white-light run processes events starts a run nested inside
-    // it, down to the bound; there the run computes without processing events, and the change
-    // waiting meanwhile starts the next chain of runs from a shallower event point.
+    // it, down to the bound; there the changes are remembered as one run, started when the run
+    // at the bound ends.
     void heldHeightKey() {
         constexpr int step = 10, changes = 10000;
         ErrorRecorder errors;
@@ -199,7 +201,7 @@ private slots:
         QCOMPARE(key.presses, changes);
         QCOMPARE(heightChanges, changes);
         QCOMPARE(height->value(), startHeight);
-        QCOMPARE(key.deepest, diffraction::Diffraction::kMaxRunDepth - 1);
+        QCOMPARE(key.deepest, diffraction::Diffraction::kMaxRunDepth);
         QCOMPARE(w->core().runDepth(), 0);
         QCOMPARE(errors.messages, QStringList());
         const std::uintptr_t perLevel =
@@ -220,6 +222,44 @@ private slots:
         QCOMPARE(differences(shown(w.get(), "Pic2"), w->core().Pic2), QString());
         QCOMPARE(differences(w->core().Pic2, fresh->core().Pic2), QString());
         QVERIFY(differences(w->core().Pic2, before) != QString());
+    }
+
+    // Thousands of height changes queued at once during white light: the runs nest to the bound,
+    // where the rest of the queue is taken in one event point and makes one more run. The window
+    // settles to the last change's picture and then answers the next change.
+    void queuedHeightKeys() {
+        constexpr int step = 10, changes = 8000;
+        ErrorRecorder errors;
+        auto w = whiteLightWindow(step);
+        QVERIFY(w);
+        auto* height = child<QSlider>(w.get(), "SliderL");
+        const int startHeight = height->value();
+        int heightChanges = 0;
+        connect(height, &QSlider::valueChanged, this, [&] { ++heightChanges; });
+        duringStep(w.get(), progressOf(455), [&] {
+            for (int i = 0; i < changes; ++i)
+                QCoreApplication::postEvent(
+                    height, new QKeyEvent(QEvent::KeyPress, i % 2 ? Qt::Key_Down : Qt::Key_Up,
+                                          Qt::NoModifier));
+        });
+        click(w.get(), "Command6");
+        QCoreApplication::processEvents();
+        QCOMPARE(heightChanges, changes);
+        // Each run's first step is a single step: a run per queued change would make thousands.
+        QVERIFY(w->core().whiteLightStats().stepsSingle < changes / 10);
+        QCOMPARE(height->value(), startHeight);
+        QCOMPARE(w->core().runDepth(), 0);
+        QCOMPARE(errors.messages, QStringList());
+
+        auto fresh = whiteLightWindow(step);
+        QVERIFY(fresh);
+        click(fresh.get(), "Command6");
+        QCOMPARE(differences(shown(w.get(), "Pic2"), w->core().Pic2), QString());
+        QCOMPARE(differences(w->core().Pic2, fresh->core().Pic2), QString());
+
+        for (auto* window : {w.get(), fresh.get()})
+            child<QSlider>(window, "SliderL")->setValue(startHeight + 7);
+        QCOMPARE(differences(w->core().Pic2, fresh->core().Pic2), QString());
     }
 
     // A monochrome run pressed during a white-light run's event processing, with a frequency too

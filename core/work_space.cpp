@@ -1,0 +1,78 @@
+#include "core/work_space.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace diffraction::field {
+
+std::size_t Grid::chunkGroups(int threads, std::size_t lo, std::size_t hi) const {
+    return std::clamp<std::size_t>(groups / (8 * static_cast<std::size_t>(threads)), lo, hi);
+}
+
+void Sources::gather(const State& S, int count) {
+    x.resize(count);
+    y.resize(count);
+    for (int n = 0; n < count; ++n) {
+        x[n] = S.IST(n + 1, 1);
+        y[n] = S.IST(n + 1, 2);
+    }
+    if (count == 0) return;
+    const auto [x0, x1] = std::minmax_element(x.begin(), x.end());
+    const auto [y0, y1] = std::minmax_element(y.begin(), y.end());
+    xMin = *x0, xMax = *x1, yMin = *y0, yMax = *y1;
+}
+
+void gatherPoints(const State& S, const Grid& grid, std::size_t first, std::size_t end, double* px,
+                  double* py) {
+    const float* plane1 = &S.SCR(0, 0, 1);
+    const float* plane3 = &S.SCR(0, 0, 3);
+    const std::size_t last = std::min(end, grid.points);
+    for (std::size_t p = first; p < last; ++p) {
+        px[p] = plane1[grid.at(p)];
+        py[p] = plane3[grid.at(p)];
+    }
+    for (std::size_t p = std::max(last, first); p < end; ++p) {
+        px[p] = px[grid.points - 1];
+        py[p] = py[grid.points - 1];
+    }
+}
+
+namespace {
+constexpr std::size_t kPlane = 201 * 201;
+bool sameFloats(const float* a, const float* b, std::size_t n) {
+    return std::memcmp(a, b, n * sizeof(float)) == 0;
+}
+}  // namespace
+
+void Block::snapshot(const State& S) {
+    L2 = S.L2;
+    HS = S.HS;
+    KIST = S.KIST;
+    ist.resize(2 * static_cast<std::size_t>(KIST));
+    for (int n = 0; n < KIST; ++n) {
+        ist[2 * n] = S.IST(n + 1, 1);
+        ist[2 * n + 1] = S.IST(n + 1, 2);
+    }
+    plane1.assign(&S.SCR(0, 0, 1), &S.SCR(0, 0, 1) + kPlane);
+    plane3.assign(&S.SCR(0, 0, 3), &S.SCR(0, 0, 3) + kPlane);
+    touched = false;
+}
+
+bool Block::matches(const State& S) {
+    if (std::memcmp(&S.T, &T[next], sizeof S.T) != 0 || !sameFloats(&S.L2, &L2, 1) || S.HS != HS ||
+        S.KIST != KIST)
+        return false;
+    for (int n = 0; n < KIST; ++n)
+        if (!sameFloats(&S.IST(n + 1, 1), &ist[2 * n], 1) ||
+            !sameFloats(&S.IST(n + 1, 2), &ist[2 * n + 1], 1))
+            return false;
+    if (touched) {
+        if (!sameFloats(&S.SCR(0, 0, 1), plane1.data(), kPlane) ||
+            !sameFloats(&S.SCR(0, 0, 3), plane3.data(), kPlane))
+            return false;
+        touched = false;
+    }
+    return true;
+}
+
+}  // namespace diffraction::field

@@ -1,0 +1,102 @@
+// What the field computations keep between calls, owned by the program: buffers reused from call
+// to call, the white-light steps computed ahead and the counts that tests and benchmarks read.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "core/ordered_chunks.h"
+#include "core/white_light.h"
+#include "kernels/field_fast.h"
+#include "state/state.h"
+
+namespace diffraction::field {
+
+// The sampled grid of a drawing step: side × side points, in groups of four.
+struct Grid {
+    explicit Grid(int step)
+        : step(step),
+          side(200 / step + 1),
+          points(static_cast<std::size_t>(side) * side),
+          groups((points + 3) / 4) {}
+    int step, side;
+    std::size_t points, groups;
+    // Groups handed to a thread at a time: about eight chunks a thread, within [lo, hi]. Every
+    // chunk costs an atomic step, and below lo starting another thread costs more than it saves.
+    std::size_t chunkGroups(int threads, std::size_t lo, std::size_t hi) const;
+    // Offset of point p (X outer, Y inner) from SCR(0, 0, plane).
+    static std::ptrdiff_t rowStride() { return 201; }
+    std::ptrdiff_t at(std::size_t p) const {
+        return static_cast<std::ptrdiff_t>(p / side) * step +
+               rowStride() * static_cast<std::ptrdiff_t>(p % side) * step;
+    }
+};
+
+// The sources IST(1..count) as doubles, and their extent.
+struct Sources {
+    std::vector<double> x, y;
+    double xMin = 0, xMax = 0, yMin = 0, yMax = 0;
+    void gather(const State& S, int count);
+};
+
+// Points [first, end) of the grid from SCR planes 1 and 3 into px, py; the chunk that ends the
+// last group fills its padding with the last point.
+void gatherPoints(const State& S, const Grid& grid, std::size_t first, std::size_t end, double* px,
+                  double* py);
+
+struct FieldWork {
+    std::vector<double> px, py;
+    Sources sources;
+    std::vector<float> intensity;
+    std::vector<float> saved;  // SCR plane 2 as it was where a chunk wrote it
+    OrderedChunks chunks;
+    FieldStats last;
+};
+
+// A block of white-light steps computed ahead, and what it read.
+struct Block {
+    std::uint64_t owner = 0;  // the run it belongs to (0: none)
+    int steps = 0;
+    int next = 0;     // the step the run takes next
+    int applied = 0;  // steps already in SCR plane 2 and COL
+    // The inputs: the wave number of each step, the height squared, the step, the sources and
+    // the coordinate planes, as the block read them.
+    double T[kMaxBlockSteps] = {};
+    float L2 = 0;
+    std::int16_t HS = 0, KIST = 0;
+    std::vector<float> ist, plane1, plane3;
+    // Whether the state may have been changed from outside the run since the coordinate planes
+    // were last compared: they are compared only then.
+    bool touched = false;
+    // Results: intensities step by step (stride points apart), the sums of intensities in the
+    // plain loops' order, and what the last point leaves in the counters.
+    std::vector<float> intensity;
+    std::size_t stride = 0;
+    float total[kMaxBlockSteps] = {};
+    float lastSin[kMaxBlockSteps] = {}, lastCos[kMaxBlockSteps] = {};
+    double lastR2[kMaxBlockSteps] = {};
+    // What each step taken adds to COL: the weight Y_RAD and row NRAD of RAD at that step.
+    double weight[kMaxBlockSteps] = {};
+    float rad[kMaxBlockSteps][3] = {};
+
+    void snapshot(const State& S);  // the inputs other than T
+    // Whether S is what the block assumed for its next step.
+    bool matches(const State& S);
+};
+
+struct WhiteLightWork {
+    std::uint64_t runs = 0;  // white-light runs started, for their ids
+    Block block;
+    std::vector<double> px, py;
+    Sources sources;
+    OrderedChunks chunks;
+    WhiteLightStats stats;
+};
+
+struct WorkSpace {
+    FieldWork field;
+    WhiteLightWork white;
+};
+
+}  // namespace diffraction::field
