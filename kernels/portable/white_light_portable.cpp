@@ -186,8 +186,14 @@ bool groupInRange(const StepsJob& job, std::size_t p, double Tmax) {
     return true;
 }
 
-// Groups side by side in the rotation, two pairs of points each.
+// Groups side by side in the rotation, two pairs of points each: four on processors, two in
+// WebAssembly, whose engines keep fewer of the values in registers (there four were 20 % slower,
+// on x86-64 10 % faster).
+#if defined(__wasm__)
 constexpr int kWidth = 2;
+#else
+constexpr int kWidth = 4;
+#endif
 
 template <bool Perturbed>
 bool blocks(const StepsJob& job, std::size_t firstGroup, std::size_t endGroup, FieldTally& tally,
