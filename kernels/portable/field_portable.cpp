@@ -97,8 +97,9 @@ inline void sourceStep(const FieldJob& job, const KernelSeam& seam, int n, const
 }
 #undef EACH
 
-// Pairs of points are taken a tile at a time, source by source across the tile, several pairs
-// at once: their steps are independent, and written side by side their long chains overlap.
+// Pairs of points are taken a tile at a time, source by source across the tile, 16 pairs at once
+// (faster than 4 or 8 both on x86-64 and in WebAssembly): their steps are independent, and
+// written side by side their long chains overlap.
 constexpr std::size_t kTile = 32;
 constexpr int kWidth = 16;
 
@@ -110,7 +111,7 @@ bool blocks(const FieldJob& job, const KernelSeam& seam, std::size_t first, std:
     for (std::size_t p0 = first; p0 < end; p0 += 2 * kTile) {
         std::size_t pairs = 0;
         for (std::size_t p = p0; p < end && p < p0 + 2 * kTile; p += 2) {
-            // An odd count's last point fills both lanes.
+            // The last point of an odd range fills both lanes; only the first is stored.
             const std::size_t q = p + 1 < end ? p + 1 : p;
             const TwoDoubles x{job.px[p], job.px[q]}, y{job.py[p], job.py[q]};
             if (!phasesInRange(job, x, y)) {
