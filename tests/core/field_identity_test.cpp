@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "core/parallel.h"
-#include "kernel_sources.h"
 #include "kernels/field_fast.h"
+#include "support/kernel_scene.h"
 #include "support/same_state.h"
 #include "support/scene_fixture.h"
 #include "vector_path.h"
@@ -320,28 +320,19 @@ INSTANTIATE_TEST_SUITE_P(Kernels, KernelError,
 // (201 x 201 points, an odd number, padded to whole groups of four with the last point) and 30
 // sources spread over 20..180, against the same points with the C library.
 struct PortableJob {
-    static constexpr std::size_t kPoints = 201 * 201;
-    std::vector<double> px, py;
-    KernelSources sources;
+    static constexpr std::size_t kPoints = KernelScene::kGridPoints;
+    const KernelScene scene;
     field::FieldJob job;
 
     explicit PortableJob(double T) {
-        for (std::size_t p = 0; p < (kPoints + 3) / 4 * 4; ++p) {
-            const std::size_t q = std::min(p, kPoints - 1);
-            px.push_back(static_cast<double>(q / 201));
-            py.push_back(static_cast<double>(q % 201));
-        }
-        job.px = px.data();
-        job.py = py.data();
-        job.points = kPoints;
-        sources.into(job);
+        scene.into(job);
         job.T = T;
     }
     // The chunks [bounds[i], bounds[i + 1]) from the last to the first, into a buffer of NaNs:
     // a chunk that wrote past its end would overwrite the chunk after it.
     std::vector<float> blocks(const std::vector<std::size_t>& bounds, const field::KernelSeam* seam,
                               field::FieldTally& tally) {
-        std::vector<float> out(px.size(), std::numeric_limits<float>::quiet_NaN());
+        std::vector<float> out(scene.px.size(), std::numeric_limits<float>::quiet_NaN());
         job.intensity = out.data();
         for (std::size_t i = bounds.size() - 1; i > 0; --i)
             EXPECT_TRUE(field::fieldBlockPortable(job, bounds[i - 1], bounds[i], tally, seam));
@@ -349,7 +340,7 @@ struct PortableJob {
         return out;
     }
     std::vector<float> withLibrary() {
-        std::vector<float> out(px.size());
+        std::vector<float> out(scene.px.size());
         job.intensity = out.data();
         field::FieldTally tally;
         EXPECT_TRUE(field::fieldPointsWithLibrary(job, 0, kPoints, tally));
