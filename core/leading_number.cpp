@@ -1,7 +1,7 @@
 #include "core/leading_number.h"
 
-#include <algorithm>
-#include <charconv>
+#include <fast_float/fast_float.h>
+
 #include <cmath>
 #include <string>
 
@@ -38,26 +38,6 @@ std::string_view numberPrefix(std::string_view s) {
     return s.substr(0, end);
 }
 
-// The power of ten of a nonzero number in decimal form: 0 for 1..9.99, -1 for 0.1..0.999.
-long long decimalOrder(std::string_view number) {
-    const std::size_t e = number.find_first_of("eE");
-    const std::string_view mantissa = number.substr(0, e);
-    const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
-    const std::size_t first = mantissa.find_first_not_of("0.");
-    long long order = first < point ? static_cast<long long>(point - first) - 1
-                                    : -static_cast<long long>(first - point);
-    if (e != std::string_view::npos) {
-        std::size_t i = e + 1;
-        const bool minus = number[i] == '-';
-        if (number[i] == '+' || minus) ++i;
-        long long exponent = 0;
-        for (; i < number.size() && exponent < 1'000'000'000; ++i)
-            exponent = exponent * 10 + (number[i] - '0');
-        order += minus ? -exponent : exponent;
-    }
-    return order;
-}
-
 // The start of a text for a message, cut at a character boundary.
 std::string excerpt(std::string_view text) {
     if (text.size() <= 40) return std::string(text);
@@ -79,14 +59,13 @@ double readLeadingNumber(std::string_view text) {
     const bool negative = number.front() == '-';
     if (number.front() == '+' || negative) number.remove_prefix(1);
 
+    // Correctly rounded, as strtod; a number too small for double reads zero (or the nearest
+    // subnormal), one too large reads infinity, which only a number of at least 1 can give.
     double value = 0;
-    const auto [ptr, ec] = std::from_chars(number.data(), number.data() + number.size(), value,
-                                           std::chars_format::general);
-    // from_chars reports underflow and overflow alike; only a number of at least 1 overflows.
-    if (ec == std::errc::result_out_of_range) {
-        if (decimalOrder(number) < 0) return negative ? -0.0 : 0.0;
+    fast_float::from_chars(number.data(), number.data() + number.size(), value,
+                           fast_float::chars_format::general);
+    if (std::isinf(value))
         throw Error("частота «" + excerpt(text) + "» слишком велика для вычисления");
-    }
     return negative ? -value : value;
 }
 

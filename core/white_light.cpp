@@ -12,7 +12,6 @@
 #include "core/white_light.h"
 
 #include <algorithm>
-#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <vector>
@@ -27,11 +26,7 @@ namespace diffraction {
 
 float nextFrequency(float F) { return single(F + 5.0, "частота"); }
 
-std::string frequencyText(float F) {
-    char buf[32];
-    const auto r = std::to_chars(buf, buf + sizeof buf, static_cast<double>(F) / 5);
-    return std::string(buf, r.ptr);
-}
+std::string frequencyText(float F) { return detail::describe(static_cast<double>(F) / 5); }
 
 namespace {
 

@@ -25,6 +25,8 @@ std::string intName(bool genitive = false) {
     const std::string integer = genitive ? "целого" : "целое";
     return bits.empty() ? integer : bits + (genitive ? "ого " : "ое ") + integer;
 }
+// A number as the messages and the frequency field write it: the shortest text that reads back
+// as the same double, in fixed notation unless the exponent form is shorter ("1e+05").
 std::string describe(double v);
 }  // namespace detail
 

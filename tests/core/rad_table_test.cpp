@@ -1,11 +1,13 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <linux/capability.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/un.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#endif
 
 #include <cstring>
 #include <filesystem>
@@ -205,7 +207,16 @@ struct Deadline {
     ~Deadline() { ::alarm(0); }
 };
 
+// Under node (WebAssembly) a named pipe reads as an empty file and no socket can be made: these
+// files are the desktop's, which the page, with its table inside, never opens.
+#ifdef __EMSCRIPTEN__
+#define SKIP_WITHOUT_SPECIAL_FILES() GTEST_SKIP() << "no named pipes or sockets under node"
+#else
+#define SKIP_WITHOUT_SPECIAL_FILES()
+#endif
+
 TEST_F(LoadRad, OnlyARegularFileIsRead) {
+    SKIP_WITHOUT_SPECIAL_FILES();
     namespace fs = std::filesystem;
     const Deadline deadline;
     const fs::path here = dir / "here" / "RAD635.DAT";
@@ -252,6 +263,7 @@ TEST_F(LoadRad, ALinkToATableIsRead) {
 // What takes the place of the checked file before it is opened is refused just the same, and a
 // named pipe without a writer does not hold the open.
 TEST_F(LoadRad, TheOpenedFileIsCheckedAgain) {
+    SKIP_WITHOUT_SPECIAL_FILES();
     const Deadline deadline;
     ASSERT_EQ(::mkfifo("pipe", 0644), 0);
     makeSocket("socket");
@@ -293,8 +305,9 @@ struct Locked {
 
 // Root passes permissions by through two capabilities; for the life of the guard this thread
 // has them no longer (they stay permitted, so they come back), and permissions bind it as they
-// bind anyone. Without them already, the guard does nothing.
+// bind anyone. Without them already, or off Linux (WebAssembly), the guard does nothing.
 struct PermissionsBind {
+#ifdef __linux__
     __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
     __user_cap_data_struct saved[2]{};
     bool lowered = false;
@@ -307,6 +320,9 @@ struct PermissionsBind {
     ~PermissionsBind() {
         if (lowered) ::syscall(SYS_capset, &header, saved);
     }
+#else
+    PermissionsBind() {}
+#endif
 };
 
 TEST_F(LoadRad, WhatCannotBeReadIsNamedNotMissing) {

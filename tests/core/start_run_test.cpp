@@ -49,8 +49,10 @@ TEST_F(StartRun, WhiteLightStepsThroughTheTable) {
     const std::pair<float, int> expected[] = {
         {450, 1}, {455, 12}, {595, 318}, {735, 625}, {740, 636}};
     for (auto [F, row] : expected) EXPECT_EQ(rows.at(F), row) << F;
-    EXPECT_EQ(texts.front(), "90");
-    EXPECT_EQ(texts[1], "91");
+    // The field shows F / 5 at every step, "90", "91" … "148", as plain whole numbers.
+    std::vector<std::string> expectedTexts;
+    for (int F = 450; F <= 740; F += 5) expectedTexts.push_back(std::to_string(F / 5));
+    EXPECT_EQ(texts, expectedTexts);
     EXPECT_EQ(controls.text1, "148");
     EXPECT_EQ(progress[1], 6);
     EXPECT_EQ(controls.progressValue, 291);
@@ -140,8 +142,12 @@ TEST_F(StartRun, NestedWhiteLightRunEndsTheOuterOne) {
     EXPECT_GE(colourPaints, 2);
 }
 
-// Runs `body` on a thread with a stack of `bytes`, as small as a thread's stack may be.
-void onStackOf(std::size_t bytes, const std::function<void()>& body) {
+// Runs `body` on a thread with a stack of `bytes`, as small as a thread's stack may be. Built for
+// WebAssembly, which has no threads here, on the main stack, which the build sets to 1 MB.
+void onStackOf([[maybe_unused]] std::size_t bytes, const std::function<void()>& body) {
+#ifdef __EMSCRIPTEN__
+    body();
+#else
     pthread_attr_t attributes;
     pthread_attr_init(&attributes);
     pthread_attr_setstacksize(&attributes, bytes);
@@ -154,6 +160,7 @@ void onStackOf(std::size_t bytes, const std::function<void()>& body) {
     ASSERT_EQ(pthread_create(&thread, &attributes, run, argument), 0);
     pthread_join(thread, nullptr);
     pthread_attr_destroy(&attributes);
+#endif
 }
 
 // Every event point asks for a run, tens of thousands of times: each request starts a run nested
