@@ -25,7 +25,7 @@ public:
     ThreadLimit& operator=(const ThreadLimit&) = delete;
 
 private:
-    int saved_;
+    [[maybe_unused]] int saved_;  // the limit before, unused without threads
 };
 
 namespace detail {

@@ -251,10 +251,20 @@ void Diffraction::whiteLightStep(field::RunAhead& run) {
         if (ahead) {
             const double seconds = std::max(secondsSince(start), 1e-9);
             w.stats.longestBlockSeconds = std::max(w.stats.longestBlockSeconds, seconds);
-            // Steps cost about the same in a larger block, a little less; never more than twice
-            // as many steps as this block, so that no run computes far more than it uses.
-            const double gap = std::max(shortestGap, 2 * run.singleSeconds);
-            const double fit = std::floor(gap / seconds * b.steps);
+            // A block costs its start (the accurate sines and cosines) and then about the same
+            // per step: the last two blocks give both, one block the two together. Never more
+            // than twice as many steps as this block, so that no run computes far more than it
+            // uses.
+            // Aimed a tenth below the limit: blocks of the same size vary in time.
+            const double gap = 0.9 * std::max(shortestGap, 2 * run.singleSeconds);
+            double fit = std::floor(gap / seconds * b.steps);
+            if (run.blockSteps > 0 && run.blockSteps != b.steps) {
+                const double perStep = (seconds - run.blockSeconds) / (b.steps - run.blockSteps);
+                const double start = std::max(0.0, seconds - perStep * b.steps);
+                if (perStep > 0) fit = std::max(fit, std::floor((gap - start) / perStep));
+            }
+            run.blockSteps = b.steps;
+            run.blockSeconds = seconds;
             run.nextSteps = static_cast<int>(std::clamp(
                 fit, 1.0, static_cast<double>(std::min(2 * b.steps, field::kMaxBlockSteps))));
         }
@@ -269,6 +279,7 @@ void Diffraction::whiteLightStep(field::RunAhead& run) {
         accumulateColours();
         run.singleSeconds = secondsSince(start);
         run.nextSteps = 2;
+        run.blockSteps = 0;
         ++w.stats.stepsSingle;
         return;
     }

@@ -24,11 +24,13 @@ namespace diffraction::field {
 
 // What one white-light run keeps from step to step: which run it is, how many steps the next
 // block computes ahead (1: the next step is a single step, as CALC_FIELD computes it), and how
-// long the last single step took.
+// long the last single step and the last block took.
 struct RunAhead {
     std::uint64_t id = 0;
     int nextSteps = 1;
     double singleSeconds = 0;
+    int blockSteps = 0;  // the steps of the last block since the last single step, and its time
+    double blockSeconds = 0;
 };
 
 // Counts of a program's white-light steps since they were last cleared.

@@ -1,0 +1,53 @@
+// What the page's C++ side asks of the browser: the only place below the page's script that
+// knows the browser.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace diffraction::web {
+
+// The controls' codes in the queue of events that the page's script keeps.
+enum Control {
+    kNone = 0,
+    kCommand1,  // click
+    kCommand6,  // click
+    kCommand4,  // click
+    kSlider1,   // value
+    kSliderY,   // value
+    kSliderL,   // value
+    kCheck1,    // value, 0 or 1
+    kText1,     // text
+};
+
+struct Event {
+    int control = kNone;
+    int value = 0;
+    std::string text;
+};
+
+// The oldest event that waits, or one with control kNone.
+Event takeEvent();
+
+void setElementText(const char* id, const std::string& text);
+void setElementEnabled(const char* id, bool enabled);
+// A value below 0 leaves the value as it is.
+void setProgress(float maximum, float value);
+// Shows 264 x 264 pixels, each red + 256 green + 65536 blue, on the canvas `id`.
+void showPicture(const char* id, const std::uint32_t* pixels);
+
+// Returns to the browser for one turn of its event loop and comes back.
+void yieldToBrowser();
+// Shows the modal box «Ошибка» with the message and returns when «ОК» has closed it.
+void showError(const std::string& message);
+
+// Tells the page that the program has started: its window shows, or, when the table could not
+// be read, stays hidden.
+void started(bool loaded);
+
+// Milliseconds on the page's clock, and whether the page reports timings (?timing).
+double now();
+bool timing();
+void reportTiming(const std::string& line);
+
+}  // namespace diffraction::web

@@ -1,0 +1,52 @@
+// The page: the window's controls in a browser. The controls hold the values that the events
+// processed so far have left, as a window's widgets do: a change the browser has seen but this
+// side has not yet processed is not visible to the operations.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "core/controls.h"
+#include "core/diffraction.h"
+
+namespace diffraction::web {
+
+class Page : public Controls {
+public:
+    Page();
+
+    // Reads the spectral table; false when that failed and the failure has been reported.
+    bool loadTable();
+    // Runs the handlers of the events that wait in the page, in the order they came.
+    void processEvents();
+
+    Diffraction& core() { return core_; }
+
+    int Slider1() const override { return slider1_; }
+    int SliderY() const override { return sliderY_; }
+    int SliderL() const override { return sliderL_; }
+    std::string Text1() const override { return text1_; }
+    void setText1(const std::string& text) override;
+    int Check1() const override { return check1_; }
+    void setCommand1Enabled(bool enabled) override;
+    void setProgressBar1Max(float maximum) override;
+    void setProgressBar1Value(float value) override;
+    void setLabel8(const std::string& caption) override;
+    // Returns to the browser, which takes its input and paints, then processes what came.
+    void DoEvents() override;
+
+private:
+    // The one error boundary: runs an operation and reports a failure in the page's modal box,
+    // which the operation's caller waits for, as under a window's message box.
+    void guarded(const std::function<void()>& operation);
+    void handle(int control, int value, const std::string& text);
+    void stepChanged(int value);
+
+    Diffraction core_{*this};
+    int slider1_ = 1, sliderY_ = 50, sliderL_ = 50, check1_ = 0;
+    std::string text1_ = "100";
+    bool command1Enabled_ = true;
+    float progressMax_ = 100;
+};
+
+}  // namespace diffraction::web
