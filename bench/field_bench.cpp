@@ -108,12 +108,14 @@ void whiteLightRun(benchmark::State& state, FieldPath path) {
     reportEvaluations(state, scene, 59 * scene.evaluations());
     state.counters["longest_gap_ms"] = 1000 * longestGap;
     // Per run: the steps of blocks redone with the C library at a point and source, the steps
-    // taken from blocks, and the blocks computed (each starts with accurate sines and cosines).
+    // taken from blocks, and the blocks computed (each starts with accurate sines and cosines);
+    // the longest time a block took.
     const field::WhiteLightStats& stats = scene.d->whiteLightStats();
     const double runs = static_cast<double>(state.iterations());
     state.counters["redone_steps"] = static_cast<double>(stats.recomputed) / runs;
     state.counters["steps_ahead"] = static_cast<double>(stats.stepsAhead) / runs;
     state.counters["blocks"] = static_cast<double>(stats.blocks) / runs;
+    state.counters["longest_block_ms"] = 1000 * stats.longestBlockSeconds;
 }
 void BM_WhiteLightRun(benchmark::State& state) { whiteLightRun(state, FieldPath::Auto); }
 void BM_WhiteLightRun_Reference(benchmark::State& state) {
