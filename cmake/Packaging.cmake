@@ -10,8 +10,6 @@ frequencies with the weights of the eye's colour matching functions to show the
 coloured pattern of white light. Its window speaks Russian.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
-# Relocations read-only before the program starts, as Debian builds its own programs.
-target_link_options(diffraction PRIVATE -Wl,-z,relro,-z,now)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
@@ -20,6 +18,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # the X11 platform plugin, the SVG icon reader and Qt's own Russian texts.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6svg6, qt6-translations-l10n")
+# Without dpkg-shlibdeps CPack quietly leaves the linked libraries out of Depends: a package that
+# installs elsewhere and does not start. The check stops `cpack -G DEB` first.
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/PackageTools.cmake)
 if(CMAKE_CROSSCOMPILING AND CMAKE_SYSTEM_PROCESSOR STREQUAL "aarch64")
   set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)
 endif()

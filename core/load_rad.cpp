@@ -101,20 +101,27 @@ std::string unsearchable(const fs::path& folder) {
     }
 }
 
+// Closes a file descriptor when it goes.
+struct Descriptor {
+    explicit Descriptor(int descriptor) : fd(descriptor) {}
+    ~Descriptor() { ::close(fd); }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int fd;
+};
+
 // Reads a file descriptor through a buffer: the table's reader takes characters one at a time.
 class FileBuffer : public std::streambuf {
 public:
-    FileBuffer(int fd, const std::string& shown) : fd_(fd), shown_(shown), buf_(1 << 16) {}
-    ~FileBuffer() override { ::close(fd_); }
-    FileBuffer(const FileBuffer&) = delete;
-    FileBuffer& operator=(const FileBuffer&) = delete;
+    // Owns the descriptor from here on, closed too when the buffer cannot be allocated.
+    FileBuffer(int fd, const std::string& shown) : file_(fd), shown_(shown), buf_(1 << 16) {}
 
 protected:
     int_type underflow() override {
         if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
         ssize_t n;
         do {
-            n = ::read(fd_, buf_.data(), buf_.size());
+            n = ::read(file_.fd, buf_.data(), buf_.size());
         } while (n < 0 && errno == EINTR);
         if (n < 0) {
             const int error = errno;
@@ -126,7 +133,7 @@ protected:
     }
 
 private:
-    int fd_;
+    Descriptor file_;  // before the buffer, so that it is closed when allocating the buffer fails
     const std::string& shown_;
     std::vector<char> buf_;
 };

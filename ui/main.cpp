@@ -1,10 +1,25 @@
+#include <cstdio>
+
 #include <QApplication>
 #include <QIcon>
 
+#include "ui/arguments.h"
 #include "ui/main_window.h"
 #include "ui/russian.h"
 
 int main(int argc, char* argv[]) {
+    const diffraction::ui::Arguments arguments =
+        diffraction::ui::parseArguments(std::vector<std::string>(argv + 1, argv + argc));
+    if (!arguments.error.empty()) {
+        std::fprintf(stderr, "дифракция: %s\nСправка: diffraction --help\n",
+                     arguments.error.c_str());
+        return 2;
+    }
+    if (arguments.help) {
+        std::fputs(diffraction::ui::usage().c_str(), stdout);
+        return 0;
+    }
+    diffraction::ui::applyScale(arguments.scale);
     QApplication app(argc, argv);
     diffraction::ui::installQtRussian(app);
     app.setWindowIcon(QIcon(":/org.example.diffraction.svg"));

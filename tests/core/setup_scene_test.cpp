@@ -79,6 +79,31 @@ TEST_F(SetupScene, DrawsYellowDiscsAndFrames) {
     EXPECT_EQ(d->Pic2.Point(130, 130), kBackground);
 }
 
+// The generator's sequence pins the sources: std::mt19937, never seeded, gives the same numbers
+// on every machine. Of each pair of draws the first (r1) gives the row j and the second (r2) the
+// column i: a source at x = 2i, y = 2j.
+TEST_F(SetupScene, FirstDrawsGiveTheseCells) {
+    struct Pair {
+        const char* draws;
+        int i, j;
+    };
+    const Pair pairs[] = {
+        {"1st pair: r1 0.8147, r2 0.1355", 21, 75}, {"2nd pair: r1 0.9058, r2 0.8350", 77, 82},
+        {"3rd pair: r1 0.1270, r2 0.9689", 88, 20}, {"4th pair: r1 0.9134, r2 0.2210", 28, 83},
+        {"5th pair: r1 0.6324, r2 0.3082", 35, 61},
+    };
+    d->SETUP_SCENE();
+    for (const Pair& p : pairs) {
+        SCOPED_TRACE(p.draws);
+        EXPECT_EQ(S.SRC(p.i, p.j, 0), 1.0f);
+        EXPECT_EQ(S.SRC(p.j, p.i, 0), 0.0f) << "the draws' roles swapped";
+    }
+    // All 30 pairs land on different cells; the list runs from the smallest column to the largest.
+    EXPECT_EQ(S.KIST, 30);
+    EXPECT_EQ(std::pair(S.IST(1, 1), S.IST(1, 2)), std::pair(20.0f, 42.0f));  // 16th pair: 10, 21
+    EXPECT_EQ(std::pair(S.IST(30, 1), S.IST(30, 2)), std::pair(180.0f, 174.0f));  // 9th: 90, 87
+}
+
 // The rounding rule that puts a draw of exactly 1/32 on grid line 12, not 13.
 TEST(SourceRounding, HalfwayDrawsRoundToEven) {
     EXPECT_EQ(toInt16(static_cast<double>(1.0f / 32) * 80 + 10), 12);

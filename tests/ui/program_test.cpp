@@ -127,6 +127,41 @@ private slots:
         QVERIFY2(line.match(err).hasMatch(), qPrintable(err));
     }
 
+    // What the program says about its command line, before any window or data file.
+    void commandLine_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<QString>("err");
+        QTest::newRow("--help, in Russian")
+            << QStringList{"--help"} << 0 << "^Использование: diffraction \\[--scale N\\]"
+            << "^$";
+        QTest::newRow("a factor too large")
+            << QStringList{"--scale", "9"} << 2 << "^$"
+            << "^дифракция: множитель окна после --scale — 1, "
+               "2, 3 или 4, а не «9»\nСправка: diffraction --help\n$";
+        QTest::newRow("an unknown option") << QStringList{"--big"} << 2 << "^$"
+                                           << "^дифракция: неизвестный параметр «--big»\n";
+    }
+    void commandLine() {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, status);
+        QFETCH(QString, out);
+        QFETCH(QString, err);
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        p.setProcessEnvironment(env);
+        p.start(kProgram, arguments);
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), status);
+        const QString said = QString::fromUtf8(p.readAllStandardOutput());
+        const QString complained = QString::fromUtf8(p.readAllStandardError());
+        QVERIFY2(QRegularExpression(out).match(said).hasMatch(), qPrintable(said));
+        QVERIFY2(QRegularExpression(err).match(complained).hasMatch(), qPrintable(complained));
+    }
+
     void realWindowUnderXvfb() {
         for (const char* tool : {"Xvfb", "xdotool", "import"})
             if (QStandardPaths::findExecutable(tool).isEmpty())

@@ -54,28 +54,9 @@ private slots:
         QTest::addColumn<QString>("parent");
         QTest::addColumn<QRect>("twips");
         QTest::addColumn<QString>("text");
-        const QString top, frame = QStringLiteral("Frame1");
-        QTest::newRow("Command1") << top << QRect(510, 450, 1335, 420) << "Установка";
-        QTest::newRow("Frame1") << top << QRect(150, 1080, 2295, 3030) << "Настройки";
-        QTest::newRow("Text1") << frame << QRect(330, 525, 840, 285) << "100";
-        QTest::newRow("Label1") << frame << QRect(1230, 405, 900, 465) << "Частота излучения";
-        QTest::newRow("SliderY") << frame << QRect(210, 1695, 1680, 270) << "";
-        QTest::newRow("Label4") << frame << QRect(255, 1275, 675, 315) << "0";
-        QTest::newRow("Label2") << frame << QRect(1095, 1275, 735, 300) << "Яркость";
-        QTest::newRow("Slider1") << frame << QRect(435, 2565, 1155, 255) << "";
-        QTest::newRow("Label8") << frame << QRect(330, 2160, 450, 330) << "0";
-        QTest::newRow("Label3") << frame << QRect(900, 2190, 1170, 300) << "шаг рисования";
-        QTest::newRow("SliderL") << top << QRect(2970, 210, 630, 3585) << "";
-        QTest::newRow("Label5") << top << QRect(2970, 3795, 630, 285) << "Высота";
-        QTest::newRow("Command6") << top << QRect(375, 4260, 1665, 375) << "Старт";
-        QTest::newRow("Check1") << top << QRect(2145, 4350, 1395, 255) << "белый цвет";
-        QTest::newRow("ProgressBar1") << top << QRect(405, 4845, 2400, 255) << "";
-        QTest::newRow("Command4") << top << QRect(360, 5490, 1710, 300) << "Стоп";
-        QTest::newRow("Pic1") << top << QRect(3720, 135, 3960, 3960) << "";
-        QTest::newRow("Label7") << top << QRect(4620, 4125, 1980, 225) << "Плоскость источников";
-        QTest::newRow("Pic2") << top << QRect(3720, 4740, 3960, 3960) << "";
-        QTest::newRow("Label6") << top << QRect(4560, 8745, 2280, 240) << "Плоскость экрана";
-        QTest::newRow("Command5") << top << QRect(9075, 3600, 1680, 330) << "Старт";
+        for (const Placed& c : kLayout)
+            QTest::newRow(c.name) << (c.inFrame ? QStringLiteral("Frame1") : QString()) << c.twips
+                                  << QString::fromUtf8(c.text);
     }
     void controlPlacedAndLabelled() {
         QFETCH(QString, parent);
@@ -84,8 +65,7 @@ private slots:
         QWidget* c = child(w.get(), QTest::currentDataTag());
         QVERIFY(c);
         QCOMPARE(c->parentWidget(), parent.isEmpty() ? w.get() : child(w.get(), "Frame1"));
-        QCOMPARE(c->geometry(),
-                 QRect(twips.x() / 15, twips.y() / 15, twips.width() / 15, twips.height() / 15));
+        QCOMPARE(c->geometry(), pixelsOf(twips));
         QCOMPARE(textOf(c), text);
         // Of them all only the second start button, at x 605 beyond the window's edge, is hidden.
         QCOMPARE(c->isVisible(), QByteArray(QTest::currentDataTag()) != "Command5");
