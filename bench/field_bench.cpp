@@ -6,12 +6,15 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/diffraction.h"
 #include "core/parallel.h"
 #include "core/white_light.h"
 #include "kernels/field_fast.h"
+#include "kernels/white_light_blocks.h"
 #include "support/fake_controls.h"
+#include "support/kernel_scene.h"
 
 namespace diffraction {
 namespace {
@@ -104,12 +107,15 @@ void whiteLightRun(benchmark::State& state, FieldPath path) {
     }
     reportEvaluations(state, scene, 59 * scene.evaluations());
     state.counters["longest_gap_ms"] = 1000 * longestGap;
-    // Per run: the steps of blocks redone with the C library at a point and source, and the
-    // steps taken from blocks.
+    // Per run: the steps of blocks redone with the C library at a point and source, the steps
+    // taken from blocks, and the blocks computed (each starts with accurate sines and cosines);
+    // the longest time a block took.
     const field::WhiteLightStats& stats = scene.d->whiteLightStats();
     const double runs = static_cast<double>(state.iterations());
     state.counters["redone_steps"] = static_cast<double>(stats.recomputed) / runs;
     state.counters["steps_ahead"] = static_cast<double>(stats.stepsAhead) / runs;
+    state.counters["blocks"] = static_cast<double>(stats.blocks) / runs;
+    state.counters["longest_block_ms"] = 1000 * stats.longestBlockSeconds;
 }
 void BM_WhiteLightRun(benchmark::State& state) { whiteLightRun(state, FieldPath::Auto); }
 void BM_WhiteLightRun_Reference(benchmark::State& state) {
@@ -147,6 +153,36 @@ void BM_WhiteLightBurst(benchmark::State& state) {
     reportEvaluations(state, scene, (49 + 59) * scene.evaluations());
 }
 BENCHMARK(BM_WhiteLightBurst)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// One white-light block of K steps on the whole grid at step 1, the kernel alone (no run, so no
+// gap bounds its size): the portable blocks, and the AVX2 ones where the processor has them.
+void stepsBlock(benchmark::State& state, bool avx2) {
+    if (avx2 && !field::avx2Supported()) {
+        state.SkipWithError("no AVX2 and FMA here");
+        return;
+    }
+    const KernelScene scene;
+    const std::size_t groups = (scene.points + 3) / 4;
+    field::StepsJob job;
+    scene.into(job);
+    job.steps = static_cast<int>(state.range(0));
+    for (int k = 0; k < job.steps; ++k) job.T[k] = (90 + k) * 0.01;  // the texts "90", "91", ...
+    field::prepareSteps(job);
+    std::vector<float> intensity(4 * groups * job.steps);
+    job.intensity = intensity.data();
+    job.stride = 4 * groups;
+    field::FieldTally tally;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(avx2 ? field::stepsBlockAvx2(job, 0, groups, tally, nullptr)
+                                      : field::stepsBlockPortable(job, 0, groups, tally, nullptr));
+        benchmark::ClobberMemory();
+    }
+    state.counters["evals"] = static_cast<double>(scene.points) * job.count * job.steps;
+}
+void BM_StepsBlock_Portable(benchmark::State& state) { stepsBlock(state, false); }
+void BM_StepsBlock_Avx2(benchmark::State& state) { stepsBlock(state, true); }
+BENCHMARK(BM_StepsBlock_Portable)->Arg(2)->Arg(8)->Arg(32)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StepsBlock_Avx2)->Arg(2)->Arg(8)->Arg(32)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace diffraction

@@ -1,5 +1,6 @@
 // The fast field computation behind CALC_FIELD: the sampled screen points and the sources in
-// contiguous buffers, the sums of four points at once, the same bits as the step-by-step loops.
+// contiguous buffers, the sums of several points at once, the same bits as the step-by-step
+// loops.
 //
 // Points are numbered in the order the plain loops visit them (X outer, Y inner). A block
 // function computes the intensities of a range of points; it returns false when a phase is not
@@ -58,8 +59,14 @@ struct PointResult {
 };
 PointResult fieldPoint(const FieldJob& job, std::size_t p);
 
-// Points [first, end) with fieldPoint: the portable path.
-bool fieldBlockPortable(const FieldJob& job, std::size_t first, std::size_t end, FieldTally& tally);
+// Points [first, end) with fieldPoint.
+bool fieldPointsWithLibrary(const FieldJob& job, std::size_t first, std::size_t end,
+                            FieldTally& tally);
+
+// Points [first, end) with the portable kernel, two to a vector; a pair whose phases may leave
+// the kernel's range goes through fieldPoint instead.
+bool fieldBlockPortable(const FieldJob& job, std::size_t first, std::size_t end, FieldTally& tally,
+                        const KernelSeam* seam = nullptr);
 
 // True when the processor runs AVX2 and FMA instructions and the AVX2 blocks are built in
 // (only on x86-64).
@@ -77,11 +84,13 @@ inline constexpr double kKernelRange = 0x1p20;
 // library's sin and cos; the argument for its size stands in field_avx2.cpp.
 inline constexpr double kMidpointBound = 0x1p-36;
 
-// The kernel's absolute error for |x| <= kKernelRange, as proven in field_avx2.cpp.
+// The kernels' absolute error for |x| <= kKernelRange, as proven in field_avx2.cpp and
+// field_portable.cpp.
 inline constexpr double kKernelError = 0x1p-37;
 
-// For tests: the kernel on n arguments (n a multiple of 4, |x| <= kKernelRange). Needs
-// avx2Supported().
+// For tests: the kernels on n arguments, |x| <= kKernelRange (for the AVX2 one, n a multiple of
+// 4 and avx2Supported()).
+void sincosPortable(const double* x, double* s, double* c, std::size_t n);
 void sincosAvx2(const double* x, double* s, double* c, std::size_t n);
 
 }  // namespace diffraction::field

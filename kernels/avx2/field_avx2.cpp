@@ -201,7 +201,7 @@ bool blocks(const FieldJob& job, const KernelSeam& seam, std::size_t firstGroup,
                 continue;
             }
             const std::size_t end = p + 4 < job.points ? p + 4 : job.points;
-            if (!fieldBlockPortable(job, p, end, tally)) return false;
+            if (!fieldPointsWithLibrary(job, p, end, tally)) return false;
         }
         for (std::size_t j = 0; j < groups; ++j) {
             _mm256_store_pd(ts[j], _mm256_setzero_pd());

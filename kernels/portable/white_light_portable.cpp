@@ -1,6 +1,7 @@
-// The rotation through the steps of a white-light block in plain C++, which every processor
-// runs, and the block's preconditions. avx2/white_light_avx2.cpp does the same operations in the
-// same order four points at a time, so the two give the same values bit for bit.
+// The rotation through the steps of a white-light block two points to a vector
+// (portable/two_doubles.h), which every processor without AVX2 runs, and the block's preconditions.
+// avx2/white_light_avx2.cpp does the same operations in the same order four points at a time,
+// so the two give the same values bit for bit.
 //
 // Why the sums come out as the plain loops' bits (u = 2^-53; sizes are absolute).
 //
@@ -58,6 +59,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "kernels/portable/guarded_sum.h"
+#include "kernels/portable/two_doubles.h"
 #include "kernels/white_light_blocks.h"
 
 namespace diffraction::field {
@@ -80,96 +83,138 @@ constexpr double kC[] = {-1.0 / 2,       1.0 / 24,        -1.0 / 720,         1.
 constexpr double kU = 0x1p-53;
 constexpr double kLibraryError = 0x1p-48;
 
-inline void sincosAccurate(double x, double& s, double& c) {
-    const double t = x * kTwoOverPi + kRoundMagic;
-    const double q = t - kRoundMagic;
-    const double r1 = x - q * kPio2Part1;
-    const double w = q * kPio2Part2;
-    const double r2 = r1 - w;
-    const double lo = ((r1 - r2) - w) - q * kPio2Part3;
-    const double z = r2 * r2;
-    double ps = kS[7], pc = kC[7];
-    for (int i = 6; i >= 0; --i) {
-        ps = ps * z + kS[i];
-        pc = pc * z + kC[i];
+#define EACH _Pragma("GCC unroll 8") for (int j = 0; j < W; ++j)
+
+// The accurate kernel on W vectors, step by step across them so that their chains overlap in
+// the processor's queues.
+template <int W>
+inline void sincosAccurate(const TwoDoubles* x, TwoDoubles* s, TwoDoubles* c) {
+    TwoDoubles t[W], r2[W], lo[W], z[W], ps[W], pc[W];
+    EACH t[j] = x[j] * kTwoOverPi + kRoundMagic;
+    EACH {
+        const TwoDoubles q = t[j] - kRoundMagic;
+        const TwoDoubles r1 = x[j] - q * kPio2Part1;
+        const TwoDoubles w = q * kPio2Part2;
+        r2[j] = r1 - w;
+        lo[j] = ((r1 - r2[j]) - w) - q * kPio2Part3;
     }
-    const double sr = r2 + ((r2 * z) * ps + lo);
-    const double cr = 1.0 + (z * pc - lo * r2);
-    // Odd q swaps sine and cosine; the sine is negated for q = 2, 3 mod 4, the cosine for 1, 2.
-    const long long quadrant = static_cast<long long>(q) & 3;
-    const double a = quadrant & 1 ? cr : sr;
-    const double b = quadrant & 1 ? sr : cr;
-    s = quadrant & 2 ? -a : a;
-    c = (quadrant == 1 || quadrant == 2) ? -b : b;
+    EACH z[j] = r2[j] * r2[j];
+    EACH ps[j] = both(kS[7]);
+    EACH pc[j] = both(kC[7]);
+    for (int i = 6; i >= 0; --i) {
+        EACH ps[j] = ps[j] * z[j] + kS[i];
+        EACH pc[j] = pc[j] * z[j] + kC[i];
+    }
+    EACH {
+        const TwoDoubles sr = r2[j] + ((r2[j] * z[j]) * ps[j] + lo[j]);
+        const TwoDoubles cr = 1.0 + (z[j] * pc[j] - lo[j] * r2[j]);
+        placeInQuadrant(t[j], sr, cr, s[j], c[j]);
+    }
 }
 
-// The steps of one group of four points whose phases all lie within the kernel's range.
-template <bool Perturbed>
-void groupSteps(const StepsJob& job, std::size_t p0, FieldTally& tally, const KernelSeam* seam) {
+// Every step of W pairs of points (first points at[0..W)), source by source.
+template <int W, bool Perturbed>
+void pairsSteps(const StepsJob& job, const std::size_t* at, FieldTally& tally,
+                const KernelSeam* seam) {
     const double perturbation = Perturbed ? seam->perturbation : 0;
     const bool guard = seam ? seam->guard : true;
     const int K = job.steps;
-    double ts[kMaxBlockSteps][4] = {}, tc[kMaxBlockSteps][4] = {};
+    TwoDoubles ts[kMaxBlockSteps][W], tc[kMaxBlockSteps][W];
+    for (int k = 0; k < K; ++k) EACH ts[k][j] = tc[k][j] = both(0);
+    TwoDoubles px[W], py[W];
+    EACH px[j] = load2(job.px + at[j]), py[j] = load2(job.py + at[j]);
     for (int n = 0; n < job.count; ++n) {
-        for (int lane = 0; lane < 4; ++lane) {
-            const double ddy = job.sy[n] - job.py[p0 + lane];
-            const double dy2 = ddy * ddy;
-            const double ddx = job.sx[n] - job.px[p0 + lane];
-            const double dx2 = ddx * ddx;
-            const double R2 = std::sqrt((dx2 + dy2) + job.L2);
-            double s, c, sd = 0, cd = 1;
-            double prev = R2 * job.T[0];
-            sincosAccurate(prev, s, c);
-            const double d = R2 * job.delta;
-            if (K > 1) sincosAccurate(d, sd, cd);
-            for (int k = 0;;) {
-                // One step of the float sums, guarded near rounding midpoints.
-                const double sumS = ts[k][lane] + (Perturbed ? s + perturbation : s);
-                const double sumC = tc[k][lane] + (Perturbed ? c + perturbation : c);
-                const float loS = static_cast<float>(sumS - job.guard[k]);
-                const float hiS = static_cast<float>(sumS + job.guard[k]);
-                const float loC = static_cast<float>(sumC - job.guard[k]);
-                const float hiC = static_cast<float>(sumC + job.guard[k]);
-                if ((loS != hiS || loC != hiC) && guard) [[unlikely]] {
-                    const double phase = R2 * job.T[k];
-                    ts[k][lane] = static_cast<float>(ts[k][lane] + std::sin(phase));
-                    tc[k][lane] = static_cast<float>(tc[k][lane] + std::cos(phase));
-                    ++tally.recomputed;
-                } else {
-                    ts[k][lane] = loS;
-                    tc[k][lane] = loC;
-                }
-                if (++k == K) break;
-                const double phase = R2 * job.T[k];
-                const double e = (phase - prev) - d;
-                prev = phase;
-                const double s1 = s * cd + c * sd;
-                const double c1 = c * cd - s * sd;
-                s = s1 + c1 * e;
-                c = c1 - s1 * e;
+        const double sx = job.sx[n];
+        const double sy = job.sy[n];
+        TwoDoubles R2[W], prev[W], d[W], s[W], c[W], sd[W], cd[W];
+        EACH {
+            const TwoDoubles ddy = sy - py[j];
+            const TwoDoubles dy2 = ddy * ddy;
+            const TwoDoubles ddx = sx - px[j];
+            const TwoDoubles dx2 = ddx * ddx;
+            R2[j] = sqrt2((dx2 + dy2) + job.L2);
+            prev[j] = R2[j] * job.T[0];
+            d[j] = R2[j] * job.delta;
+        }
+        sincosAccurate<W>(prev, s, c);
+        if (K > 1) {
+            sincosAccurate<W>(d, sd, cd);
+        } else {
+            EACH sd[j] = both(0), cd[j] = both(1);
+        }
+        for (int k = 0;;) {
+            // prev holds this step's phase.
+            EACH {
+                TwoDoubles vs = s[j], vc = c[j];
+                if constexpr (Perturbed) vs += perturbation, vc += perturbation;
+                tally.recomputed +=
+                    guardedStep(ts[k][j], tc[k][j], vs, vc, prev[j], job.guard[k], guard);
+            }
+            if (++k == K) break;
+            const double T = job.T[k];
+            EACH {
+                const TwoDoubles phase = R2[j] * T;
+                const TwoDoubles e = (phase - prev[j]) - d[j];
+                prev[j] = phase;
+                const TwoDoubles s1 = s[j] * cd[j] + c[j] * sd[j];
+                const TwoDoubles c1 = c[j] * cd[j] - s[j] * sd[j];
+                s[j] = s1 + c1 * e;
+                c[j] = c1 - s1 * e;
             }
         }
     }
-    for (int k = 0; k < K; ++k)
-        for (int lane = 0; lane < 4; ++lane)
-            job.intensity[k * job.stride + p0 + lane] =
-                static_cast<float>(ts[k][lane] * ts[k][lane] + tc[k][lane] * tc[k][lane]);
+    for (int k = 0; k < K; ++k) EACH {
+            const TwoDoubles intensity = ts[k][j] * ts[k][j] + tc[k][j] * tc[k][j];
+            float* out = job.intensity + k * job.stride + at[j];
+            out[0] = static_cast<float>(intensity[0]);
+            out[1] = static_cast<float>(intensity[1]);
+        }
 }
+#undef EACH
 
 // Whether every phase of the points [p, p + 4), and R2 times the step of the wave numbers, lies
 // within the kernel's range: each distance is at most the one to the far corner of the sources'
 // extent, and rounding is monotone. A point that is not finite fails too.
-bool groupInRange(const StepsJob& job, std::size_t p) {
+bool groupInRange(const StepsJob& job, std::size_t p, double Tmax) {
+    for (std::size_t i = p; i < p + 4; i += 2) {
+        const TwoDoubles px = load2(job.px + i), py = load2(job.py + i);
+        const TwoDoubles dx = max2(abs2(px - job.sxMin), abs2(job.sxMax - px));
+        const TwoDoubles dy = max2(abs2(py - job.syMin), abs2(job.syMax - py));
+        const TwoDoubles phase = sqrt2((dx * dx + dy * dy) + job.L2) * Tmax;
+        if (anyLane(!(phase <= kAccurateRange))) return false;
+    }
+    return true;
+}
+
+// Groups side by side in the rotation, two pairs of points each: four on processors, two in
+// WebAssembly, whose engines keep fewer of the values in registers (there four were 20 % slower,
+// on x86-64 10 % faster).
+#if defined(__wasm__)
+constexpr int kWidth = 2;
+#else
+constexpr int kWidth = 4;
+#endif
+
+template <bool Perturbed>
+bool blocks(const StepsJob& job, std::size_t firstGroup, std::size_t endGroup, FieldTally& tally,
+            const KernelSeam* seam) {
     double Tmax = std::abs(job.delta);
     for (int k = 0; k < job.steps; ++k) Tmax = std::max(Tmax, job.T[k]);
-    for (std::size_t i = p; i < p + 4; ++i) {
-        const double dx =
-            std::max(std::abs(job.px[i] - job.sxMin), std::abs(job.sxMax - job.px[i]));
-        const double dy =
-            std::max(std::abs(job.py[i] - job.syMin), std::abs(job.syMax - job.py[i]));
-        const double r = std::sqrt((dx * dx + dy * dy) + job.L2);
-        if (!(r * Tmax <= kAccurateRange)) return false;
+    std::size_t tile[2 * kWidth];
+    std::size_t held = 0;
+    for (std::size_t g = firstGroup; g < endGroup; ++g) {
+        if (!groupInRange(job, 4 * g, Tmax)) {
+            if (!stepsGroupWithLibrary(job, 4 * g, tally)) return false;
+            continue;
+        }
+        tile[held++] = 4 * g;
+        tile[held++] = 4 * g + 2;
+        if (held == 2 * kWidth) {
+            pairsSteps<2 * kWidth, Perturbed>(job, tile, tally, seam);
+            held = 0;
+        }
     }
+    for (std::size_t j = 0; j < held; ++j) pairsSteps<1, Perturbed>(job, tile + j, tally, seam);
     return true;
 }
 
@@ -221,20 +266,12 @@ bool stepsGroupWithLibrary(const StepsJob& job, std::size_t p, FieldTally& tally
 bool stepsBlockPortable(const StepsJob& shared, std::size_t firstGroup, std::size_t endGroup,
                         FieldTally& tally, const KernelSeam* seam) {
     const StepsJob job = shared;  // a copy on this thread's stack, away from others' writes
-    for (std::size_t g = firstGroup; g < endGroup; ++g) {
-        if (!groupInRange(job, 4 * g)) {
-            if (!stepsGroupWithLibrary(job, 4 * g, tally)) return false;
-        } else if (seam && seam->perturbation != 0) {
-            groupSteps<true>(job, 4 * g, tally, seam);
-        } else {
-            groupSteps<false>(job, 4 * g, tally, seam);
-        }
-    }
-    return true;
+    return seam && seam->perturbation != 0 ? blocks<true>(job, firstGroup, endGroup, tally, seam)
+                                           : blocks<false>(job, firstGroup, endGroup, tally, seam);
 }
 
 void sincosAccuratePortable(const double* x, double* s, double* c, std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i) sincosAccurate(x[i], s[i], c[i]);
+    onPairs<sincosAccurate<1>>(x, s, c, n);
 }
 
 }  // namespace diffraction::field

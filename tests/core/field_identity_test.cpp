@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -10,6 +11,7 @@
 
 #include "core/parallel.h"
 #include "kernels/field_fast.h"
+#include "support/kernel_scene.h"
 #include "support/same_state.h"
 #include "support/scene_fixture.h"
 #include "vector_path.h"
@@ -273,17 +275,19 @@ TEST(ProcessorCheck, AgreesWithTheProcessorsFlags) {
     EXPECT_EQ(field::avx2Supported(), vectorPathExpected());
 }
 
-// The kernel and the recomputation near float midpoints, on x86-64 processors with AVX2 and
-// FMA; they must run wherever /proc/cpuinfo lists both.
-struct Kernel : ::testing::Test {
-    void SetUp() override {
-        if (!vectorPathExpected()) GTEST_SKIP() << "no AVX2 and FMA here";
-        ASSERT_TRUE(field::avx2Supported())
-            << "/proc/cpuinfo lists avx2 and fma, and the processor check says no";
-    }
+// The two kernels of the field: the portable one runs everywhere, the AVX2 one wherever
+// /proc/cpuinfo lists avx2 and fma.
+struct FieldKernel {
+    const char* name;
+    void (*sincos)(const double* x, double* s, double* c, std::size_t n);
+    bool avx2;
 };
+void PrintTo(const FieldKernel& kernel, std::ostream* os) { *os << kernel.name; }
 
-TEST_F(Kernel, ErrorStaysWithinItsBound) {
+struct KernelError : ::testing::TestWithParam<FieldKernel> {};
+
+TEST_P(KernelError, StaysWithinItsBound) {
+    if (GetParam().avx2 && !vectorPathExpected()) GTEST_SKIP() << "no AVX2 and FMA here";
     // Spread over the range, near multiples of pi/2 (where the reduction cancels most), near 0,
     // and negative.
     std::vector<double> x;
@@ -296,7 +300,7 @@ TEST_F(Kernel, ErrorStaysWithinItsBound) {
     while (x.size() % 4 != 0) x.push_back(1.0);
 
     std::vector<double> s(x.size()), c(x.size());
-    field::sincosAvx2(x.data(), s.data(), c.data(), x.size());
+    GetParam().sincos(x.data(), s.data(), c.data(), x.size());
     const double bound = field::kKernelError + 0x1p-48;
     double worst = 0;
     for (std::size_t i = 0; i < x.size(); ++i) {
@@ -306,6 +310,106 @@ TEST_F(Kernel, ErrorStaysWithinItsBound) {
     }
     EXPECT_GT(worst, 0.0);  // a kernel that calls the library would prove nothing
 }
+
+INSTANTIATE_TEST_SUITE_P(Kernels, KernelError,
+                         ::testing::Values(FieldKernel{"Portable", field::sincosPortable, false},
+                                           FieldKernel{"Avx2", field::sincosAvx2, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The portable blocks on a job of their own, as CALC_FIELD hands them one: the grid at step 1
+// (201 x 201 points, an odd number, padded to whole groups of four with the last point) and 30
+// sources spread over 20..180, against the same points with the C library.
+struct PortableJob {
+    static constexpr std::size_t kPoints = KernelScene::kGridPoints;
+    const KernelScene scene;
+    field::FieldJob job;
+
+    explicit PortableJob(double T) {
+        scene.into(job);
+        job.T = T;
+    }
+    // The chunks [bounds[i], bounds[i + 1]) from the last to the first, into a buffer of NaNs:
+    // a chunk that wrote past its end would overwrite the chunk after it.
+    std::vector<float> blocks(const std::vector<std::size_t>& bounds, const field::KernelSeam* seam,
+                              field::FieldTally& tally) {
+        std::vector<float> out(scene.px.size(), std::numeric_limits<float>::quiet_NaN());
+        job.intensity = out.data();
+        for (std::size_t i = bounds.size() - 1; i > 0; --i)
+            EXPECT_TRUE(field::fieldBlockPortable(job, bounds[i - 1], bounds[i], tally, seam));
+        out.resize(kPoints);
+        return out;
+    }
+    std::vector<float> withLibrary() {
+        std::vector<float> out(scene.px.size());
+        job.intensity = out.data();
+        field::FieldTally tally;
+        EXPECT_TRUE(field::fieldPointsWithLibrary(job, 0, kPoints, tally));
+        out.resize(kPoints);
+        return out;
+    }
+};
+
+int differingFloats(const std::vector<float>& a, const std::vector<float>& b) {
+    int differing = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) differing += !sameBits(a[i], b[i]);
+    return differing;
+}
+
+// Chunks that begin and end on odd points, of one point and more: the last pair of an odd chunk
+// has one point, and its other lane must not reach the next chunk.
+struct Chunking {
+    const char* name;
+    std::vector<std::size_t> bounds;
+};
+void PrintTo(const Chunking& chunking, std::ostream* os) { *os << chunking.name; }
+
+struct PortableBlocks : ::testing::TestWithParam<Chunking> {};
+
+TEST_P(PortableBlocks, SameBitsAsTheLibraryEvenDisturbedWithinTheMargin) {
+    for (double T : {1.0, 1.48}) {
+        PortableJob scene(T);
+        const std::vector<float> expected = scene.withLibrary();
+        for (double delta : {0.0, 0x1p-38, -0x1p-38}) {
+            SCOPED_TRACE(testing::Message() << "T " << T << ", disturbance " << delta);
+            const field::KernelSeam seam{delta, true};
+            field::FieldTally tally;
+            EXPECT_EQ(differingFloats(scene.blocks(GetParam().bounds, &seam, tally), expected), 0);
+            EXPECT_GT(tally.recomputed, 0);
+            EXPECT_EQ(tally.libm, 0);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Chunkings, PortableBlocks,
+    ::testing::Values(Chunking{"WholeGrid", {0, PortableJob::kPoints}},
+                      Chunking{"OddBounds", {0, 1, 2, 5, 101, 1002, 20201, PortableJob::kPoints}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PortableBlocksUnguarded, BitsDiffer) {
+    // The kernel's own error already moves some sums across a midpoint; a disturbance within the
+    // margin moves others.
+    PortableJob scene(1.0);
+    const std::vector<float> expected = scene.withLibrary();
+    for (double delta : {0.0, 0x1p-38}) {
+        SCOPED_TRACE(delta);
+        const field::KernelSeam seam{delta, false};
+        field::FieldTally tally;
+        EXPECT_GT(differingFloats(scene.blocks({0, PortableJob::kPoints}, &seam, tally), expected),
+                  0);
+        EXPECT_EQ(tally.recomputed, 0);
+    }
+}
+
+// The AVX2 kernel's recomputation near float midpoints through CALC_FIELD, on x86-64 processors
+// with AVX2 and FMA; it must run wherever /proc/cpuinfo lists both.
+struct Kernel : ::testing::Test {
+    void SetUp() override {
+        if (!vectorPathExpected()) GTEST_SKIP() << "no AVX2 and FMA here";
+        ASSERT_TRUE(field::avx2Supported())
+            << "/proc/cpuinfo lists avx2 and fma, and the processor check says no";
+    }
+};
 
 TEST_F(Kernel, PerturbationWithinTheMarginChangesNoBit) {
     for (double delta : {0x1p-38, -0x1p-38}) {

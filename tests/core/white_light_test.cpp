@@ -13,6 +13,7 @@
 #include "core/diffraction.h"
 #include "core/white_light.h"
 #include "kernels/field_fast.h"
+#include "support/kernel_scene.h"
 #include "support/same_state.h"
 #include "support/scene_fixture.h"
 #include "vector_path.h"
@@ -339,24 +340,12 @@ TEST(AccurateKernel, WithinItsBoundOfTheTrueValues) {
 TEST(RotationTwins, SameIntensitiesBitForBit) {
     if (!field::avx2Supported()) GTEST_SKIP() << "no AVX2 and FMA here";
     const std::size_t points = 4 * 200;
-    std::vector<double> px(points), py(points), sx, sy;
-    for (std::size_t p = 0; p < points; ++p) {
-        px[p] = static_cast<double>(p % 201);
-        py[p] = static_cast<double>(p / 201 * 50);
-    }
-    for (int n = 0; n < 30; ++n) {
-        sx.push_back(20 + 2 * (n * 37 % 81));
-        sy.push_back(20 + 2 * (n * 11 % 81));
-    }
+    const KernelScene scene(points, [](std::size_t p) {
+        return std::pair<double, double>(static_cast<double>(p % 201),
+                                         static_cast<double>(p / 201 * 50));
+    });
     field::StepsJob job;
-    job.px = px.data();
-    job.py = py.data();
-    job.points = points;
-    job.sx = sx.data();
-    job.sy = sy.data();
-    job.count = 30;
-    job.sxMin = 20, job.sxMax = 180, job.syMin = 20, job.syMax = 180;
-    job.L2 = 250.0 * 250;
+    scene.into(job);
     job.steps = field::kMaxBlockSteps;
     for (int k = 0; k < job.steps; ++k) job.T[k] = (100 + k) * 0.01;
     ASSERT_TRUE(field::prepareSteps(job));
