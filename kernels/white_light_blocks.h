@@ -57,6 +57,15 @@ bool stepsBlockPortable(const StepsJob& job, std::size_t firstGroup, std::size_t
 bool stepsBlockAvx2(const StepsJob& job, std::size_t firstGroup, std::size_t endGroup,
                     FieldTally& tally, const KernelSeam* seam);
 
+// The largest wave number of the block, or its step if that is larger: what the range of the
+// accurate kernel is checked against.
+double largestWaveNumber(const StepsJob& job);
+
+// Whether every phase of the points [p, p + 4), and R2 times the step of the wave numbers, lies
+// within the accurate kernel's range (Tmax from largestWaveNumber); a group beyond it goes
+// through stepsGroupWithLibrary. The same check for the kernels of every processor.
+bool groupInRange(const StepsJob& job, std::size_t p, double Tmax);
+
 // The group of four points at p step by step with fieldPoint: for points beyond the kernel's range.
 bool stepsGroupWithLibrary(const StepsJob& job, std::size_t p, FieldTally& tally);
 

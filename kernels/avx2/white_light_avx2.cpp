@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "kernels/accurate_constants.h"
 #include "kernels/white_light_blocks.h"
 
 #include "kernels/avx2/begin_avx2.h"
@@ -14,16 +15,7 @@ namespace diffraction::field {
 
 namespace {
 
-constexpr double kTwoOverPi = 0x1.45f306dc9c883p-1;
-constexpr double kRoundMagic = 0x1.8p52;
-constexpr double kPio2Part1 = 0x1.921fb54442000p0;
-constexpr double kPio2Part2 = 0x1.a308d31318000p-41;
-constexpr double kPio2Part3 = 0x1.8a2e03707344ap-81;
-constexpr double kS[] = {
-    -1.0 / 6,        1.0 / 120,        -1.0 / 5040,          1.0 / 362880,
-    -1.0 / 39916800, 1.0 / 6227020800, -1.0 / 1307674368000, 1.0 / 355687428096000};
-constexpr double kC[] = {-1.0 / 2,       1.0 / 24,        -1.0 / 720,         1.0 / 40320,
-                         -1.0 / 3628800, 1.0 / 479001600, -1.0 / 87178291200, 1.0 / 20922789888000};
+using namespace accurate;
 
 inline __m256d set(double v) { return _mm256_set1_pd(v); }
 inline __m256d mul(__m256d a, __m256d b) { return _mm256_mul_pd(a, b); }
@@ -170,27 +162,12 @@ void groupsSteps(const StepsJob& job, const std::size_t* at, FieldTally& tally,
 }
 #undef EACH
 
-// As groupInRange of the portable file, four points at once.
-inline bool groupInRange(const StepsJob& job, std::size_t p, double Tmax) {
-    const __m256d px = _mm256_loadu_pd(job.px + p);
-    const __m256d py = _mm256_loadu_pd(job.py + p);
-    const __m256d absMask = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7fffffffffffffff));
-    const __m256d dx = _mm256_max_pd(_mm256_and_pd(sub(px, set(job.sxMin)), absMask),
-                                     _mm256_and_pd(sub(set(job.sxMax), px), absMask));
-    const __m256d dy = _mm256_max_pd(_mm256_and_pd(sub(py, set(job.syMin)), absMask),
-                                     _mm256_and_pd(sub(set(job.syMax), py), absMask));
-    const __m256d r = _mm256_sqrt_pd(add(add(mul(dx, dx), mul(dy, dy)), set(job.L2)));
-    const __m256d phase = mul(r, set(Tmax));
-    return _mm256_movemask_pd(_mm256_cmp_pd(phase, set(kAccurateRange), _CMP_NLE_UQ)) == 0;
-}
-
 constexpr int kWidth = 4;  // groups side by side in the rotation
 
 template <bool Perturbed>
 bool blocks(const StepsJob& job, std::size_t firstGroup, std::size_t endGroup, FieldTally& tally,
             const KernelSeam* seam) {
-    double Tmax = std::abs(job.delta);
-    for (int k = 0; k < job.steps; ++k) Tmax = std::max(Tmax, job.T[k]);
+    const double Tmax = largestWaveNumber(job);
     std::size_t tile[kWidth];
     std::size_t held = 0;
     for (std::size_t g = firstGroup; g < endGroup; ++g) {

@@ -59,6 +59,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "kernels/accurate_constants.h"
 #include "kernels/portable/guarded_sum.h"
 #include "kernels/portable/two_doubles.h"
 #include "kernels/white_light_blocks.h"
@@ -67,18 +68,7 @@ namespace diffraction::field {
 
 namespace {
 
-constexpr double kTwoOverPi = 0x1.45f306dc9c883p-1;
-constexpr double kRoundMagic = 0x1.8p52;
-constexpr double kPio2Part1 = 0x1.921fb54442000p0;    // π/2 cut to 40 bits
-constexpr double kPio2Part2 = 0x1.a308d31318000p-41;  // the next 39 bits
-constexpr double kPio2Part3 = 0x1.8a2e03707344ap-81;  // fl(π/2 − part 1 − part 2)
-
-// The Taylor coefficients 1/n!, each correctly rounded (one division of exact integers).
-constexpr double kS[] = {
-    -1.0 / 6,        1.0 / 120,        -1.0 / 5040,          1.0 / 362880,
-    -1.0 / 39916800, 1.0 / 6227020800, -1.0 / 1307674368000, 1.0 / 355687428096000};
-constexpr double kC[] = {-1.0 / 2,       1.0 / 24,        -1.0 / 720,         1.0 / 40320,
-                         -1.0 / 3628800, 1.0 / 479001600, -1.0 / 87178291200, 1.0 / 20922789888000};
+using namespace accurate;
 
 constexpr double kU = 0x1p-53;
 constexpr double kLibraryError = 0x1p-48;
@@ -172,6 +162,14 @@ void pairsSteps(const StepsJob& job, const std::size_t* at, FieldTally& tally,
 }
 #undef EACH
 
+}  // namespace
+
+double largestWaveNumber(const StepsJob& job) {
+    double Tmax = std::abs(job.delta);
+    for (int k = 0; k < job.steps; ++k) Tmax = std::max(Tmax, job.T[k]);
+    return Tmax;
+}
+
 // Whether every phase of the points [p, p + 4), and R2 times the step of the wave numbers, lies
 // within the kernel's range: each distance is at most the one to the far corner of the sources'
 // extent, and rounding is monotone. A point that is not finite fails too.
@@ -186,6 +184,8 @@ bool groupInRange(const StepsJob& job, std::size_t p, double Tmax) {
     return true;
 }
 
+namespace {
+
 // Groups side by side in the rotation, two pairs of points each: four on processors, two in
 // WebAssembly, whose engines keep fewer of the values in registers (there four were 20 % slower,
 // on x86-64 10 % faster).
@@ -198,8 +198,7 @@ constexpr int kWidth = 4;
 template <bool Perturbed>
 bool blocks(const StepsJob& job, std::size_t firstGroup, std::size_t endGroup, FieldTally& tally,
             const KernelSeam* seam) {
-    double Tmax = std::abs(job.delta);
-    for (int k = 0; k < job.steps; ++k) Tmax = std::max(Tmax, job.T[k]);
+    const double Tmax = largestWaveNumber(job);
     std::size_t tile[2 * kWidth];
     std::size_t held = 0;
     for (std::size_t g = firstGroup; g < endGroup; ++g) {
