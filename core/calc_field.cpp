@@ -68,8 +68,9 @@ void Diffraction::CALC_FIELD() {
             const std::size_t g1 = std::min(grid.groups, g0 + chunkGroups);
             const std::size_t end = std::min(4 * g1, grid.points);
             field::gatherPoints(S, grid, 4 * g0, 4 * g1, w.px.data(), w.py.data());
-            const bool ok = avx2 ? field::fieldBlockAvx2(job, g0, g1, tallies[chunk], seam)
-                                 : field::fieldBlockPortable(job, 4 * g0, end, tallies[chunk]);
+            const bool ok = avx2
+                                ? field::fieldBlockAvx2(job, g0, g1, tallies[chunk], seam)
+                                : field::fieldBlockPortable(job, 4 * g0, end, tallies[chunk], seam);
             if (!ok) return;
             for (std::size_t p = 4 * g0; p < end; ++p) {
                 w.saved[p] = plane2[grid.at(p)];
