@@ -252,24 +252,26 @@ void Diffraction::whiteLightStep(field::RunAhead& run) {
             const double seconds = std::max(secondsSince(start), 1e-9);
             w.stats.longestBlockSeconds = std::max(w.stats.longestBlockSeconds, seconds);
             // A block costs its start (the accurate sines and cosines) and then about the same
-            // per step: the last two blocks of different sizes give both; one size gives the two
+            // per step: two blocks of different sizes give both; one size gives the two
             // together, which overstates what more steps cost, so a block one step larger is
             // tried when even that estimate fits. Aimed a tenth below the limit: blocks of the
             // same size vary in time. Never more than twice as many steps as this block, so that
             // no run computes far more than it uses.
+            const int K = b.steps;
+            if (run.blockSteps != K)
+                run.otherSteps = run.blockSteps, run.otherSeconds = run.blockSeconds;
+            run.blockSteps = K;
+            run.blockSeconds = seconds;
             const double limit = std::max(shortestGap, 2 * run.singleSeconds);
             const double aim = 0.9 * limit;
-            const int K = b.steps;
             double fit = std::floor(aim / seconds * K);
-            if (run.blockSteps > 0 && run.blockSteps != K) {
-                const double perStep = (seconds - run.blockSeconds) / (K - run.blockSteps);
+            if (run.otherSteps > 0) {
+                const double perStep = (seconds - run.otherSeconds) / (K - run.otherSteps);
                 const double start = std::max(0.0, seconds - perStep * K);
                 if (perStep > 0) fit = std::max(fit, std::floor((aim - start) / perStep));
             } else if (fit <= K && seconds * (K + 1) / K <= limit) {
                 fit = K + 1;
             }
-            run.blockSteps = b.steps;
-            run.blockSeconds = seconds;
             run.nextSteps = static_cast<int>(std::clamp(
                 fit, 1.0, static_cast<double>(std::min(2 * b.steps, field::kMaxBlockSteps))));
         }
@@ -284,7 +286,7 @@ void Diffraction::whiteLightStep(field::RunAhead& run) {
         accumulateColours();
         run.singleSeconds = secondsSince(start);
         run.nextSteps = 2;
-        run.blockSteps = 0;
+        run.blockSteps = run.otherSteps = 0;
         ++w.stats.stepsSingle;
         return;
     }

@@ -29,8 +29,10 @@ struct RunAhead {
     std::uint64_t id = 0;
     int nextSteps = 1;
     double singleSeconds = 0;
-    int blockSteps = 0;  // the steps of the last block since the last single step, and its time
-    double blockSeconds = 0;
+    // The steps and time of the last block since the last single step, and of the last one of
+    // another size before it.
+    int blockSteps = 0, otherSteps = 0;
+    double blockSeconds = 0, otherSeconds = 0;
 };
 
 // Counts of a program's white-light steps since they were last cleared.
