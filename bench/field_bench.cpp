@@ -124,7 +124,7 @@ void BM_WhiteLightRun_Reference(benchmark::State& state) {
 void BM_WhiteLightRun_Portable(benchmark::State& state) {
     whiteLightRun(state, FieldPath::Portable);
 }
-// The same run with OpenMP held to one thread: the time a single core needs.
+// The same run held to one thread: the time a single core needs.
 void BM_WhiteLightRun_OneThread(benchmark::State& state) {
     const parallel::ThreadLimit limit(1);
     whiteLightRun(state, FieldPath::Auto);
