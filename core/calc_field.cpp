@@ -58,8 +58,8 @@ void Diffraction::CALC_FIELD() {
     // The sum of intensities in the order of the points: float addition gives the bits of the
     // plain loops' rounded double sum (53 >= 2 * 24 + 2 makes the double rounding harmless), and
     // it cannot overflow: intensities stay below 2 * 1000^2.
-    std::vector<char> wrote(chunks, 0);
-    std::vector<field::FieldTally> tallies(chunks);
+    field::ChunkResults& results = w.results;
+    results.reset(chunks);
     float total = 0;
     w.chunks.run(
         chunks,
@@ -68,15 +68,15 @@ void Diffraction::CALC_FIELD() {
             const std::size_t g1 = std::min(grid.groups, g0 + chunkGroups);
             const std::size_t end = std::min(4 * g1, grid.points);
             field::gatherPoints(S, grid, 4 * g0, 4 * g1, w.px.data(), w.py.data());
-            const bool ok = avx2
-                                ? field::fieldBlockAvx2(job, g0, g1, tallies[chunk], seam)
-                                : field::fieldBlockPortable(job, 4 * g0, end, tallies[chunk], seam);
+            field::FieldTally& tally = results.tallies[chunk];
+            const bool ok = avx2 ? field::fieldBlockAvx2(job, g0, g1, tally, seam)
+                                 : field::fieldBlockPortable(job, 4 * g0, end, tally, seam);
             if (!ok) return;
             for (std::size_t p = 4 * g0; p < end; ++p) {
                 w.saved[p] = plane2[grid.at(p)];
                 plane2[grid.at(p)] = w.intensity[p];
             }
-            wrote[chunk] = 1;
+            results.ok[chunk] = 1;
         },
         [&](std::size_t chunk) {
             const std::size_t end = std::min(4 * (chunk + 1) * chunkGroups, grid.points);
@@ -88,17 +88,16 @@ void Diffraction::CALC_FIELD() {
     field::FieldStats& stats = w.last;
     stats = {};
     stats.evaluations = static_cast<std::int64_t>(grid.points) * sources;
-    for (const field::FieldTally& t : tallies) {
-        stats.recomputed += t.recomputed;
-        stats.libm += t.libm;
-    }
+    const field::FieldTally tally = results.total();
+    stats.recomputed = tally.recomputed;
+    stats.libm = tally.libm;
     stats.threads = static_cast<int>(std::min<std::size_t>(chunks, maxThreads));
     stats.avx2 = avx2;
-    if (std::find(wrote.begin(), wrote.end(), 0) != wrote.end()) {
+    if (!results.allOk()) {
         // A phase is not finite: the plain loops raise the error at the point where it occurs,
         // with the counters and the intensities written so far as they leave them.
         for (std::size_t chunk = 0; chunk < chunks; ++chunk) {
-            if (!wrote[chunk]) continue;
+            if (!results.ok[chunk]) continue;
             const std::size_t end = std::min(4 * (chunk + 1) * chunkGroups, grid.points);
             for (std::size_t p = 4 * chunk * chunkGroups; p < end; ++p)
                 plane2[grid.at(p)] = w.saved[p];

@@ -63,9 +63,7 @@ void Diffraction::accumulateColours() {
         }
         finite[piece] = ok;
     });
-    // As in applySteps: the sums stay below 10^9, so this never fires.
-    if (std::find(finite.begin(), finite.end(), 0) != finite.end())
-        throw Error("переполнение суммы цвета");
+    field::checkColourSums(finite);
     S.X = pastTheGrid(step);
     S.Y = pastTheGrid(step);
 }

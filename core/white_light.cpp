@@ -88,8 +88,8 @@ bool Diffraction::computeBlock(int wanted, std::uint64_t owner, bool avx2) {
 
     // The sums of intensities in the order of the points; float addition gives the bits of the
     // plain loops' rounded double sums. Eight steps at a time keep eight sums in registers.
-    std::vector<char> ok(chunks, 0);
-    std::vector<field::FieldTally> tallies(chunks);
+    field::ChunkResults& results = w.results;
+    results.reset(chunks);
     float total[field::kMaxBlockSteps] = {};
     w.chunks.run(
         chunks,
@@ -97,8 +97,9 @@ bool Diffraction::computeBlock(int wanted, std::uint64_t owner, bool avx2) {
             const std::size_t g0 = chunk * chunkGroups;
             const std::size_t g1 = std::min(grid.groups, g0 + chunkGroups);
             field::gatherPoints(S, grid, 4 * g0, 4 * g1, w.px.data(), w.py.data());
-            ok[chunk] = avx2 ? field::stepsBlockAvx2(job, g0, g1, tallies[chunk], seam)
-                             : field::stepsBlockPortable(job, g0, g1, tallies[chunk], seam);
+            field::FieldTally& tally = results.tallies[chunk];
+            results.ok[chunk] = avx2 ? field::stepsBlockAvx2(job, g0, g1, tally, seam)
+                                     : field::stepsBlockPortable(job, g0, g1, tally, seam);
         },
         [&](std::size_t chunk) {
             const std::size_t p0 = 4 * chunk * chunkGroups;
@@ -112,7 +113,7 @@ bool Diffraction::computeBlock(int wanted, std::uint64_t owner, bool avx2) {
                 for (int k = k0; k < k1; ++k) total[k] = sum[k - k0];
             }
         });
-    if (std::find(ok.begin(), ok.end(), 0) != ok.end()) return false;
+    if (!results.allOk()) return false;
 
     // What the last point leaves in the counters, step by step, with the C library.
     field::FieldJob last;
@@ -141,10 +142,9 @@ bool Diffraction::computeBlock(int wanted, std::uint64_t owner, bool avx2) {
     stats.blocks += 1;
     stats.avx2Blocks += avx2 ? 1 : 0;
     stats.evaluations += static_cast<std::int64_t>(grid.points) * count * K;
-    for (const field::FieldTally& t : tallies) {
-        stats.recomputed += t.recomputed;
-        stats.libm += t.libm;
-    }
+    const field::FieldTally tally = results.total();
+    stats.recomputed += tally.recomputed;
+    stats.libm += tally.libm;
     return true;
 }
 
@@ -201,7 +201,7 @@ void Diffraction::applySteps() {
             const float r = rad[k][0], g = rad[k][1], bl = rad[k][2];
             for (int iy = iy0; iy < iy1; ++iy) {
                 const float* in = intensity + k * stride + iy;
-                std::size_t i = static_cast<std::size_t>(201 * iy * step);
+                std::size_t i = static_cast<std::size_t>(field::Grid::kRow * iy * step);
                 for (int ix = 0; ix < side; ++ix, i += step) {
                     const double scaled = static_cast<double>(in[ix * side]) * w;
                     red[i] = static_cast<float>(scaled * r + red[i]);
@@ -214,16 +214,14 @@ void Diffraction::applySteps() {
         bool ok = true;
         for (int ix = 0; ix < side; ++ix)
             for (int iy = iy0; iy < iy1; ++iy) {
-                const std::size_t i = static_cast<std::size_t>(ix * step + 201 * iy * step);
+                const std::size_t i =
+                    static_cast<std::size_t>(ix * step + field::Grid::kRow * iy * step);
                 plane2[i] = last[ix * side + iy];
                 for (int c = 0; c < 3; ++c) ok = ok && std::isfinite(col[c][i]);
             }
         finite[piece] = ok;
     });
-    // Intensities are at most 2 * KIST^2 and RAD's weights at most 32767, so the 59 sums stay
-    // below 2 * 10^6 * 6.6 * 59 < 10^9: this never fires.
-    if (std::find(finite.begin(), finite.end(), 0) != finite.end())
-        throw Error("переполнение суммы цвета");
+    field::checkColourSums(finite);
 }
 
 void Diffraction::settle() {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "state/error.h"
+
 namespace diffraction::field {
 
 std::size_t Grid::chunkGroups(int threads, std::size_t lo, std::size_t hi) const {
@@ -35,6 +37,22 @@ void gatherPoints(const State& S, const Grid& grid, std::size_t first, std::size
         px[p] = px[grid.points - 1];
         py[p] = py[grid.points - 1];
     }
+}
+
+bool ChunkResults::allOk() const { return std::find(ok.begin(), ok.end(), 0) == ok.end(); }
+
+FieldTally ChunkResults::total() const {
+    FieldTally sum;
+    for (const FieldTally& t : tallies) {
+        sum.recomputed += t.recomputed;
+        sum.libm += t.libm;
+    }
+    return sum;
+}
+
+void checkColourSums(const std::vector<char>& finite) {
+    if (std::find(finite.begin(), finite.end(), 0) != finite.end())
+        throw Error("переполнение суммы цвета");
 }
 
 namespace {

@@ -25,13 +25,31 @@ struct Grid {
     // Groups handed to a thread at a time: about eight chunks a thread, within [lo, hi]. Every
     // chunk costs an atomic step, and below lo starting another thread costs more than it saves.
     std::size_t chunkGroups(int threads, std::size_t lo, std::size_t hi) const;
+    // From one row Y of SCR or COL to the next.
+    static constexpr std::ptrdiff_t kRow = 201;
     // Offset of point p (X outer, Y inner) from SCR(0, 0, plane).
-    static std::ptrdiff_t rowStride() { return 201; }
     std::ptrdiff_t at(std::size_t p) const {
         return static_cast<std::ptrdiff_t>(p / side) * step +
-               rowStride() * static_cast<std::ptrdiff_t>(p % side) * step;
+               kRow * static_cast<std::ptrdiff_t>(p % side) * step;
     }
 };
+
+// What each chunk of a computation reports: whether its phases were finite, and its tally.
+struct ChunkResults {
+    std::vector<char> ok;
+    std::vector<FieldTally> tallies;
+    void reset(std::size_t chunks) {
+        ok.assign(chunks, 0);
+        tallies.assign(chunks, {});
+    }
+    bool allOk() const;
+    FieldTally total() const;
+};
+
+// Raises the colour sums' overflow when a piece found a sum that is not finite. Intensities are
+// at most 2 * KIST^2 and RAD's weights at most 32767, so the 59 sums stay below
+// 2 * 10^6 * 6.6 * 59 < 10^9: this never fires.
+void checkColourSums(const std::vector<char>& finite);
 
 // The sources IST(1..count) as doubles, and their extent.
 struct Sources {
@@ -51,6 +69,7 @@ struct FieldWork {
     std::vector<float> intensity;
     std::vector<float> saved;  // SCR plane 2 as it was where a chunk wrote it
     OrderedChunks chunks;
+    ChunkResults results;
     FieldStats last;
 };
 
@@ -91,6 +110,7 @@ struct WhiteLightWork {
     std::vector<double> px, py;
     Sources sources;
     OrderedChunks chunks;
+    ChunkResults results;
     WhiteLightStats stats;
 };
 

@@ -21,6 +21,17 @@ struct StartRun : ::testing::Test, SceneFixture {
         clearSources();
         addSource(100, 100);
     }
+    // Pic2 of one undisturbed white-light run at step 10 over the same sources.
+    std::vector<Colour> undisturbedWhiteLight() const {
+        SceneFixture fresh;
+        fresh.controls.slider1 = 10;
+        fresh.controls.check1 = 1;
+        fresh.d->SETUP_SCENE();
+        fresh.S.IST = S.IST;
+        fresh.S.KIST = S.KIST;
+        fresh.d->START_RUN();
+        return fresh.d->Pic2.pixels();
+    }
 };
 
 TEST_F(StartRun, MonochromeComputesOnceAtTheTypedFrequency) {
@@ -200,14 +211,7 @@ TEST_F(StartRun, RunsRequestedAtEveryEventPointNestOnlyToTheBound) {
     RecordProperty("stack_bytes_per_level", static_cast<int>(perLevel));
 
     // The last run's picture is what one undisturbed run paints.
-    SceneFixture fresh;
-    fresh.controls.slider1 = 10;
-    fresh.controls.check1 = 1;
-    fresh.d->SETUP_SCENE();
-    fresh.S.IST = S.IST;
-    fresh.S.KIST = S.KIST;
-    fresh.d->START_RUN();
-    EXPECT_EQ(d->Pic2.pixels(), fresh.d->Pic2.pixels());
+    EXPECT_EQ(d->Pic2.pixels(), undisturbedWhiteLight());
 }
 
 // Runs nested to the bound at their first event points; there, three requests and a stop. The
@@ -237,14 +241,7 @@ TEST_F(StartRun, RequestsAtTheBoundStartOneRunWhenItEnds) {
     EXPECT_EQ(runsAtTheBound, 2);
     EXPECT_EQ(d->runDepth(), 0);
 
-    SceneFixture fresh;
-    fresh.controls.slider1 = 10;
-    fresh.controls.check1 = 1;
-    fresh.d->SETUP_SCENE();
-    fresh.S.IST = S.IST;
-    fresh.S.KIST = S.KIST;
-    fresh.d->START_RUN();
-    EXPECT_EQ(d->Pic2.pixels(), fresh.d->Pic2.pixels());
+    EXPECT_EQ(d->Pic2.pixels(), undisturbedWhiteLight());
     // Nothing was left remembered: the next run is one run.
     controls.onDoEvents = nullptr;
     const int calls = controls.doEventsCalls;
