@@ -20,7 +20,8 @@ public:
     virtual void setCommand1Enabled(bool enabled) = 0;
     virtual void setProgressBar1Max(float maximum) = 0;
     virtual void setProgressBar1Value(float value) = 0;
-    virtual void setLabel8(const std::string& caption) = 0;
+    virtual void setLabel4(const std::string& caption) = 0;  // beside the brightness slider
+    virtual void setLabel8(const std::string& caption) = 0;  // beside the step slider
 
     // Lets the window process its pending events and returns. Handlers that run here run nested
     // inside the caller, on the same state, and call beforeHandler first.

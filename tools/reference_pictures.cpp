@@ -41,13 +41,14 @@
 #include <string>
 #include <vector>
 
+#include "core/control_events.h"
 #include "core/diffraction.h"
-#include "core/field_settings.h"
 #include "support/fake_controls.h"
 #include "support/scenario.h"
 
 namespace {
 
+using diffraction::Control;
 using diffraction::Diffraction;
 using diffraction::FakeControls;
 using diffraction::scenario::Action;
@@ -83,7 +84,10 @@ class Player {
 public:
     explicit Player(const std::filesystem::path& toolFolder) {
         d_.dataFolders = {toolFolder};
-        d_.LOAD_RAD();  // a failure here ends the tool, as it ends the program before its window
+        events_.report = [this](const std::string& message) { messages_.push_back(message); };
+        // A failure here ends the tool, as it ends the program before its window shows.
+        if (events_.handle(Control::Form) != diffraction::Outcome::Completed)
+            throw Failure{messages_.empty() ? "таблица не прочитана" : messages_.front()};
         controls_.onDoEvents = [this] { processEvents(); };
     }
 
@@ -109,41 +113,33 @@ private:
         }
     }
 
-    // The window's handler of the action, inside its one error boundary.
+    // As the window's widgets report the action.
     void handle(const Action& a) {
-        try {
-            if (a.control == "Command1") {
-                if (controls_.command1Enabled) d_.SETUP_SCENE();
-            } else if (a.control == "Command6") {
-                d_.START_RUN();
-            } else if (a.control == "Command4") {
-                d_.S.STP = 1;
-            } else if (a.control == "Check1") {
-                controls_.check1 = std::stoi(a.value);
-            } else if (a.control == "Text1") {
-                controls_.text1 = a.value;
-            } else {
-                int& held = controls_.*slider(a.control);
-                const int value = std::stoi(a.value);
-                if (held == value) return;
-                held = value;
-                if (a.control == "Slider1") {
-                    d_.S.HS = diffraction::drawingStep(value);
-                    controls_.setLabel8(std::to_string(d_.S.HS));
-                    d_.START_RUN();
-                } else if (a.control == "SliderL") {
-                    d_.START_RUN();
-                } else {
-                    controls_.Check1() == 0 ? d_.PAINT_MURV() : d_.PAINT_COLMURV();
-                }
-            }
-        } catch (const std::exception& e) {
-            messages_.push_back(e.what());
+        if (a.control == "Command1") {
+            if (controls_.command1Enabled) events_.handle(Control::Command1);
+        } else if (a.control == "Command6") {
+            events_.handle(Control::Command6);
+        } else if (a.control == "Command4") {
+            events_.handle(Control::Command4);
+        } else if (a.control == "Check1") {
+            controls_.check1 = std::stoi(a.value);
+        } else if (a.control == "Text1") {
+            controls_.text1 = a.value;
+        } else {
+            int& held = controls_.*slider(a.control);
+            const int value = std::stoi(a.value);
+            if (held == value) return;
+            held = value;
+            events_.handle(a.control == "Slider1"   ? Control::Slider1
+                           : a.control == "SliderY" ? Control::SliderY
+                                                    : Control::SliderL,
+                           value);
         }
     }
 
     FakeControls controls_;
     Diffraction d_{controls_};
+    diffraction::ControlEvents events_{d_, controls_};
     std::deque<Action> waiting_;  // actions that wait for an event point
     std::vector<std::string> messages_;
 };

@@ -13,7 +13,6 @@
 #include <QScreen>
 #include <QSlider>
 
-#include "core/field_settings.h"
 #include "state/checked.h"
 #include "ui/error_report.h"
 #include "ui/picture_widget.h"
@@ -88,13 +87,13 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
     place(label1, 1230, 405, 900, 465);
     sliderY_ = slider(frame1, "SliderY", Qt::Horizontal, 100, 50, 25);
     place(sliderY_, 210, 1695, 1680, 270);
-    auto* label4 = label(frame1, "Label4", QStringLiteral("0"));
-    label4->setFrameShape(QFrame::Box);
-    place(label4, 255, 1275, 675, 315);
+    label4_ = label(frame1, "Label4", QString());
+    label4_->setFrameShape(QFrame::Box);
+    place(label4_, 255, 1275, 675, 315);
     place(label(frame1, "Label2", QStringLiteral("Яркость")), 1095, 1275, 735, 300);
     slider1_ = slider(frame1, "Slider1", Qt::Horizontal, 10, 1, 1, 1);
     place(slider1_, 435, 2565, 1155, 255);
-    label8_ = label(frame1, "Label8", QStringLiteral("0"));
+    label8_ = label(frame1, "Label8", QString());
     label8_->setFrameShape(QFrame::Box);
     place(label8_, 330, 2160, 450, 330);
     place(label(frame1, "Label3", QStringLiteral("шаг рисования")), 900, 2190, 1170, 300);
@@ -147,21 +146,16 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
     core_.dataFolders = {programDir, (programDir / DIFFRACTION_DATA_FROM_BIN).lexically_normal(),
                          std::filesystem::path(DIFFRACTION_DATA_DIR)};
 
-    connect(command1_, &QPushButton::clicked, this,
-            [this] { guarded([this] { core_.SETUP_SCENE(); }); });
-    connect(command6, &QPushButton::clicked, this,
-            [this] { guarded([this] { core_.START_RUN(); }); });
-    connect(command5, &QPushButton::clicked, this,
-            [this] { guarded([this] { core_.CALC_FIELD(); }); });
-    connect(command4, &QPushButton::clicked, this,
-            [this] { guarded([this] { core_.S.STP = 1; }); });
-    connect(slider1_, &QSlider::valueChanged, this,
-            [this](int v) { guarded([this, v] { stepChanged(v); }); });
-    connect(sliderL_, &QSlider::valueChanged, this,
-            [this] { guarded([this] { core_.START_RUN(); }); });
-    connect(sliderY_, &QSlider::valueChanged, this, [this] {
-        guarded([this] { Check1() == 0 ? core_.PAINT_MURV() : core_.PAINT_COLMURV(); });
-    });
+    events_.report = [this](const std::string& message) {
+        reportError(isVisible() ? this : nullptr, message);
+    };
+    connect(command1_, &QPushButton::clicked, this, [this] { handle(Control::Command1); });
+    connect(command6, &QPushButton::clicked, this, [this] { handle(Control::Command6); });
+    connect(command5, &QPushButton::clicked, this, [this] { handle(Control::Command5); });
+    connect(command4, &QPushButton::clicked, this, [this] { handle(Control::Command4); });
+    connect(slider1_, &QSlider::valueChanged, this, [this](int v) { handle(Control::Slider1, v); });
+    connect(sliderY_, &QSlider::valueChanged, this, [this](int v) { handle(Control::SliderY, v); });
+    connect(sliderL_, &QSlider::valueChanged, this, [this](int v) { handle(Control::SliderL, v); });
 }
 
 MainWindow::~MainWindow() {
@@ -169,30 +163,17 @@ MainWindow::~MainWindow() {
     core_.Pic2.onRefresh = nullptr;
 }
 
-bool MainWindow::loadTable() {
-    return guarded([this] { core_.LOAD_RAD(); });
-}
+bool MainWindow::loadTable() { return handle(Control::Form); }
 
-void MainWindow::stepChanged(int value) {
-    core_.S.HS = drawingStep(value);
-    setLabel8(std::to_string(core_.S.HS));
-    core_.START_RUN();
-}
-
-bool MainWindow::guarded(const std::function<void()>& operation) {
-    try {
-        ++operationsRunning_;
-        struct Leave {
-            int& count;
-            ~Leave() { --count; }
-        } leave{operationsRunning_};
-        core_.settle();
-        operation();
-        return true;
-    } catch (const RunAbandoned&) {
-        QCoreApplication::quit();
-    } catch (const std::exception& e) {  // diffraction::Error, and anything else the runs raise
-        reportError(isVisible() ? this : nullptr, e.what());
+bool MainWindow::handle(Control control, int value) {
+    switch (events_.handle(control, value)) {
+        case Outcome::Completed:
+            return true;
+        case Outcome::Abandoned:
+            QCoreApplication::quit();
+            break;
+        case Outcome::Failed:
+            break;
     }
     return false;
 }
@@ -208,6 +189,9 @@ int MainWindow::Check1() const { return check1_->isChecked() ? 1 : 0; }
 void MainWindow::setCommand1Enabled(bool enabled) { command1_->setEnabled(enabled); }
 void MainWindow::setProgressBar1Max(float maximum) { progressBar1_->setMaximum(qRound(maximum)); }
 void MainWindow::setProgressBar1Value(float value) { progressBar1_->setValue(qRound(value)); }
+void MainWindow::setLabel4(const std::string& caption) {
+    label4_->setText(QString::fromStdString(caption));
+}
 void MainWindow::setLabel8(const std::string& caption) {
     label8_->setText(QString::fromStdString(caption));
 }
@@ -235,7 +219,7 @@ void MainWindow::showEvent(QShowEvent* event) {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     // The window object stays alive: the runs still on the stack unwind through DoEvents first.
-    if (operationsRunning_ > 0) abandoned_ = true;
+    if (events_.handlersRunning() > 0) abandoned_ = true;
     event->accept();
 }
 

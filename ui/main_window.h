@@ -1,11 +1,11 @@
 // The program's one window: the controls, the two visible pictures, and the simulation behind them.
 #pragma once
 
-#include <functional>
 #include <string>
 
 #include <QWidget>
 
+#include "core/control_events.h"
 #include "core/controls.h"
 #include "core/diffraction.h"
 
@@ -41,6 +41,7 @@ public:
     void setCommand1Enabled(bool enabled) override;
     void setProgressBar1Max(float maximum) override;
     void setProgressBar1Value(float value) override;
+    void setLabel4(const std::string& caption) override;
     void setLabel8(const std::string& caption) override;
     // Processes the pending events; throws RunAbandoned once the window has been closed during
     // a run, so every run on the stack unwinds to its handler.
@@ -51,24 +52,24 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // The one error boundary: runs an operation, reports a failure, and quits the application
-    // when a run has been abandoned. Returns whether the operation completed.
-    bool guarded(const std::function<void()>& operation);
-    void stepChanged(int value);
+    // The control's handler; quits the application when a run has been abandoned. Returns
+    // whether the handler completed.
+    bool handle(Control control, int value = 0);
 
     Diffraction core_{*this};
+    ControlEvents events_{core_, *this};
     QPushButton* command1_;
     QLineEdit* text1_;
     QSlider* slider1_;
     QSlider* sliderY_;
     QSlider* sliderL_;
+    QLabel* label4_;
     QLabel* label8_;
     QCheckBox* check1_;
     QProgressBar* progressBar1_;
     PictureWidget* pic1_;
     PictureWidget* pic2_;
 
-    int operationsRunning_ = 0;  // more than one while handlers run nested inside DoEvents
     bool abandoned_ = false;
     bool centred_ = false;
 };

@@ -1,9 +1,7 @@
 #include "web/page.h"
 
 #include <cstdio>
-#include <exception>
 
-#include "core/field_settings.h"
 #include "web/browser.h"
 
 namespace diffraction::web {
@@ -32,7 +30,6 @@ const char* handlerName(int control) {
 // there) during a handler, when the handler last came back from the browser, and the longest
 // time it kept the browser waiting.
 double browserTime = 0, lastReturn = 0, longestAway = 0;
-int depth = 0;  // handlers on the stack
 
 }  // namespace
 
@@ -46,21 +43,18 @@ Page::Page() {
     core_.Pic2.onRefresh = [this] { showPicture("Pic2", core_.Pic2.pixels().data()); };
     core_.Pic1.Refresh();
     core_.Pic2.Refresh();
+    events_.report = [](const std::string& message) {
+        std::fprintf(stderr, "дифракция: %s\n", message.c_str());
+        showError(message);
+    };
 }
 
-bool Page::loadTable() {
-    bool loaded = false;
-    guarded([&] {
-        core_.LOAD_RAD();
-        loaded = true;
-    });
-    return loaded;
-}
+bool Page::loadTable() { return events_.handle(diffraction::Control::Form) == Outcome::Completed; }
 
 void Page::processEvents() {
     for (Event e = takeEvent(); e.control != kNone; e = takeEvent()) {
         const char* name = handlerName(e.control);
-        if (depth > 0 || !name || !timing()) {
+        if (events_.handlersRunning() > 0 || !name || !timing()) {
             handle(e.control, e.value, e.text);
             continue;
         }
@@ -87,23 +81,22 @@ void Page::handle(int control, int value, const std::string& text) {
     };
     switch (control) {
         case kCommand1:
-            if (command1Enabled_) guarded([this] { core_.SETUP_SCENE(); });
+            if (command1Enabled_) events_.handle(diffraction::Control::Command1);
             break;
         case kCommand6:
-            guarded([this] { core_.START_RUN(); });
+            events_.handle(diffraction::Control::Command6);
             break;
         case kCommand4:
-            guarded([this] { core_.S.STP = 1; });
+            events_.handle(diffraction::Control::Command4);
             break;
         case kSlider1:
-            if (changed(slider1_)) guarded([this] { stepChanged(slider1_); });
+            if (changed(slider1_)) events_.handle(diffraction::Control::Slider1, value);
             break;
         case kSliderY:
-            if (changed(sliderY_))
-                guarded([this] { Check1() == 0 ? core_.PAINT_MURV() : core_.PAINT_COLMURV(); });
+            if (changed(sliderY_)) events_.handle(diffraction::Control::SliderY, value);
             break;
         case kSliderL:
-            if (changed(sliderL_)) guarded([this] { core_.START_RUN(); });
+            if (changed(sliderL_)) events_.handle(diffraction::Control::SliderL, value);
             break;
         case kCheck1:
             check1_ = value;
@@ -111,26 +104,6 @@ void Page::handle(int control, int value, const std::string& text) {
         case kText1:
             text1_ = text;
             break;
-    }
-}
-
-void Page::stepChanged(int value) {
-    core_.S.HS = drawingStep(value);
-    setLabel8(std::to_string(core_.S.HS));
-    core_.START_RUN();
-}
-
-void Page::guarded(const std::function<void()>& operation) {
-    ++depth;
-    struct Leave {
-        ~Leave() { --depth; }
-    } leave;
-    try {
-        core_.settle();
-        operation();
-    } catch (const std::exception& e) {  // diffraction::Error, and anything else the runs raise
-        std::fprintf(stderr, "дифракция: %s\n", e.what());
-        showError(e.what());
     }
 }
 
@@ -151,6 +124,7 @@ void Page::setProgressBar1Max(float maximum) {
 
 void Page::setProgressBar1Value(float value) { setProgress(progressMax_, value); }
 
+void Page::setLabel4(const std::string& caption) { setElementText("Label4", caption); }
 void Page::setLabel8(const std::string& caption) { setElementText("Label8", caption); }
 
 void Page::DoEvents() {

@@ -3,9 +3,9 @@
 // side has not yet processed is not visible to the operations.
 #pragma once
 
-#include <functional>
 #include <string>
 
+#include "core/control_events.h"
 #include "core/controls.h"
 #include "core/diffraction.h"
 
@@ -31,18 +31,18 @@ public:
     void setCommand1Enabled(bool enabled) override;
     void setProgressBar1Max(float maximum) override;
     void setProgressBar1Value(float value) override;
+    void setLabel4(const std::string& caption) override;
     void setLabel8(const std::string& caption) override;
     // Returns to the browser, which takes its input and paints, then processes what came.
     void DoEvents() override;
 
 private:
-    // The one error boundary: runs an operation and reports a failure in the page's modal box,
-    // which the operation's caller waits for, as under a window's message box.
-    void guarded(const std::function<void()>& operation);
     void handle(int control, int value, const std::string& text);
-    void stepChanged(int value);
 
     Diffraction core_{*this};
+    // An error is reported in the page's modal box, which the handler's caller waits for, as
+    // under a window's message box.
+    ControlEvents events_{core_, *this};
     int slider1_ = 1, sliderY_ = 50, sliderL_ = 50, check1_ = 0;
     std::string text1_ = "100";
     bool command1Enabled_ = true;

@@ -13,7 +13,7 @@ struct FakeControls : Controls {
     std::string text1 = "100";
     bool command1Enabled = true;
     float progressMax = 100, progressValue = 0;
-    std::string label8 = "0";
+    std::string label4, label8;
     std::function<void()> onDoEvents;
     // What the field shows when the program writes a text into it: the text itself if unset.
     std::function<std::string(const std::string&)> textShown;
@@ -28,6 +28,7 @@ struct FakeControls : Controls {
     void setCommand1Enabled(bool e) override { command1Enabled = e; }
     void setProgressBar1Max(float m) override { progressMax = m; }
     void setProgressBar1Value(float v) override { progressValue = v; }
+    void setLabel4(const std::string& c) override { label4 = c; }
     void setLabel8(const std::string& c) override { label8 = c; }
     void DoEvents() override {
         ++doEventsCalls;

@@ -211,6 +211,7 @@ private slots:
             S().SCR(100, 100, 2) = 1e3f * mean;
 
         child<QSlider>(w.get(), "SliderY")->setValue(80);
+        QCOMPARE(child<QLabel>(w.get(), "Label4")->text(), QStringLiteral("80"));
         QCOMPARE(S().TOTAL_MS, mean);
         QVERIFY(S().MS > scale);
         const QImage pic2 = shown(w.get(), "Pic2");

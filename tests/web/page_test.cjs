@@ -140,7 +140,7 @@ const layout = [
 
 const texts = {
   Command1: 'Установка', 'Frame1 > .title': 'Настройки', Text1: '100', Label1: 'Частота излучения',
-  Label4: '0', Label2: 'Яркость', Label8: '0', Label3: 'шаг рисования', Label5: 'Высота',
+  Label4: '50', Label2: 'Яркость', Label8: '1', Label3: 'шаг рисования', Label5: 'Высота',
   Command6: 'Старт', Check1Box: 'белый цвет', Command4: 'Стоп', Label7: 'Плоскость источников',
   Label6: 'Плоскость экрана', ErrorTitle: 'Ошибка', ErrorOK: 'ОК',
 };
@@ -195,6 +195,8 @@ async function checkKeyboard(page) {
   }
   const label8 = await page.textContent('#Label8');
   check('Label8 shows the step after a change of Slider1', label8 === '10', label8);
+  const label4 = await page.textContent('#Label4');
+  check('Label4 shows the brightness after a change of SliderY', label4 === '0', label4);
 }
 
 // The error box is modal: a click behind it reaches nothing, and Escape closes it as «ОК» does.

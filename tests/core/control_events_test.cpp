@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/control_events.h"
+#include "support/scene_fixture.h"
+
+namespace diffraction {
+namespace {
+
+struct Events : ::testing::Test, SceneFixture {
+    ControlEvents events{*d, controls};
+    std::vector<std::string> reported;
+    void SetUp() override {
+        d->dataFolders = {DIFFRACTION_SOURCE_DIR "/data"};
+        events.report = [this](const std::string& m) { reported.push_back(m); };
+    }
+};
+
+// The boxes beside the sliders show the sliders' values, from the start on.
+TEST_F(Events, ReadoutsShowTheirSliders) {
+    struct Row {
+        const char* shows;
+        Control control;
+        int value;
+        const char* brightness;
+        const char* step;
+    };
+    const Row rows[] = {
+        {"the design values at load", Control::Form, 0, "50", "1"},
+        {"a brighter picture", Control::SliderY, 70, "70", "1"},
+        {"no brightness at all", Control::SliderY, 0, "0", "1"},
+        {"a coarser step", Control::Slider1, 4, "0", "4"},
+        {"the coarsest step", Control::Slider1, 10, "0", "10"},
+    };
+    ASSERT_EQ(events.handle(Control::Command1), Outcome::Completed);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.shows);
+        if (row.control == Control::SliderY) controls.sliderY = row.value;
+        if (row.control == Control::Slider1) controls.slider1 = row.value;
+        EXPECT_EQ(events.handle(row.control, row.value), Outcome::Completed);
+        EXPECT_EQ(controls.label4, row.brightness);
+        EXPECT_EQ(controls.label8, row.step);
+    }
+    EXPECT_TRUE(reported.empty());
+}
+
+// Which operation each event starts, told apart by what only that operation writes.
+TEST_F(Events, EachControlStartsItsOperation) {
+    ASSERT_EQ(events.handle(Control::Form), Outcome::Completed);
+    EXPECT_NE(S.RAD(300, 2), 0) << "LOAD_RAD read the table";
+
+    ASSERT_EQ(events.handle(Control::Command1), Outcome::Completed);
+    EXPECT_FALSE(controls.command1Enabled);
+    EXPECT_GT(S.KIST, 0);
+
+    controls.text1 = "50";
+    ASSERT_EQ(events.handle(Control::Command5), Outcome::Completed);
+    EXPECT_EQ(S.T, 0.5) << "CALC_FIELD read the frequency";
+    EXPECT_EQ(controls.progressMax, 100) << "only START_RUN sets the progress bar";
+
+    S.STP = 0;
+    ASSERT_EQ(events.handle(Control::Command4), Outcome::Completed);
+    EXPECT_EQ(S.STP, 1);
+
+    controls.slider1 = 5;
+    ASSERT_EQ(events.handle(Control::Slider1, 5), Outcome::Completed);
+    EXPECT_EQ(S.HS, 5);
+    EXPECT_EQ(S.STP, 0) << "the run's computation clears the stop flag";
+
+    // The brightness only repaints: the intensities and the mean stay as they are.
+    const float mean = S.TOTAL_MS;
+    controls.text1 = "90";
+    const auto before = d->Pic2.pixels();
+    controls.sliderY = 90;
+    ASSERT_EQ(events.handle(Control::SliderY, 90), Outcome::Completed);
+    EXPECT_EQ(S.TOTAL_MS, mean);
+    EXPECT_NE(d->Pic2.pixels(), before);
+
+    ASSERT_EQ(events.handle(Control::SliderL, 50), Outcome::Completed);
+    EXPECT_EQ(S.T, 0.9) << "the height starts a run at the typed frequency";
+    EXPECT_TRUE(reported.empty());
+}
+
+// An error ends its handler and is reported once; the next handler runs as usual. A closed window
+// unwinds the run without a report.
+TEST_F(Events, TheBoundaryReportsErrorsAndPassesAClosedWindow) {
+    ASSERT_EQ(events.handle(Control::Form), Outcome::Completed);
+    ASSERT_EQ(events.handle(Control::Command1), Outcome::Completed);
+    EXPECT_EQ(events.handle(Control::Slider1, 0), Outcome::Failed);
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_NE(reported[0].find("шаг рисования 0"), std::string::npos) << reported[0];
+    EXPECT_EQ(events.handle(Control::Command6), Outcome::Completed);
+
+    controls.check1 = 1;
+    controls.onDoEvents = [] { throw RunAbandoned{}; };
+    EXPECT_EQ(events.handle(Control::Command6), Outcome::Abandoned);
+    EXPECT_EQ(reported.size(), 1u);
+    EXPECT_EQ(events.handlersRunning(), 0);
+}
+
+// Handlers at an event point run nested inside the run's handler, and what they read is settled.
+TEST_F(Events, NestedHandlersSeeTheirOwnCountAndASettledState) {
+    ASSERT_EQ(events.handle(Control::Form), Outcome::Completed);
+    ASSERT_EQ(events.handle(Control::Command1), Outcome::Completed);
+    controls.check1 = 1;
+    controls.slider1 = 10;
+    ASSERT_EQ(events.handle(Control::Slider1, 10), Outcome::Completed);
+    int deepest = 0, nested = 0;
+    float lastColour = -1;
+    controls.onDoEvents = [&] {
+        deepest = std::max(deepest, events.handlersRunning());
+        if (++nested == 3) {
+            lastColour = S.COL(100, 100, 1);
+            events.handle(Control::Command4);
+        }
+    };
+    ASSERT_EQ(events.handle(Control::Command6), Outcome::Completed);
+    EXPECT_EQ(deepest, 1) << "the run's own handler is on the stack at its event points";
+    EXPECT_GT(lastColour, 0) << "the colour sums of the steps so far were in COL";
+    EXPECT_EQ(S.STP, 0) << "the stop was cleared by the next step's computation";
+}
+
+}  // namespace
+}  // namespace diffraction
