@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include <QMargins>
 #include <QWidget>
 
 #include "core/controls.h"
@@ -32,6 +33,14 @@ public:
 
     Diffraction& core() { return core_; }
 
+    // The factor the window opens at, before it is shown: 1 to 4, but never more than fits the
+    // screen with the window's frame; or the largest that fits.
+    void setScale(double factor);
+    void setFittingScale();
+    // The factor the controls stand at now: the one asked for, or the one the window's size
+    // gives once it is resized, maximised or in full screen.
+    double scale() const { return factor_; }
+
     int Slider1() const override;
     int SliderY() const override;
     int SliderL() const override;
@@ -49,6 +58,9 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // The one error boundary: runs an operation, reports a failure, and quits the application
@@ -68,9 +80,24 @@ private:
     PictureWidget* pic1_;
     PictureWidget* pic2_;
 
+    // Places every control at the current factor, the whole centred in the window.
+    void applyLayout();
+    // Picks the opening factor for the screen and the frame, and centres the window, frame
+    // included, in the screen's available area.
+    void placeOnScreen(QMargins frame);
+    QMargins frameMargins() const;
+    // Places the window again when its frame has become known or has changed.
+    void refitToFrame();
+    void toggleFullScreen();
+
     int operationsRunning_ = 0;  // more than one while handlers run nested inside DoEvents
     bool abandoned_ = false;
     bool centred_ = false;
+    double asked_ = 1;   // as given by setScale; placeOnScreen may lower it
+    bool fit_ = false;   // setFittingScale
+    double opened_ = 1;  // the factor the window opened at, kept while its size stays that of it
+    double factor_ = 1;
+    QMargins frame_;  // the frame the window was placed with, as far as it was known
 };
 
 }  // namespace diffraction::ui
