@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QApplication>
+#include <QStyleFactory>
+
 namespace diffraction::ui::layout {
 
 int pixels(int twips, double factor) {
@@ -18,7 +21,7 @@ QRect rect(const Place& place, double factor) {
 
 QSize windowSize(double factor) { return QSize(pixels(kWidth, factor), pixels(kHeight, factor)); }
 
-int fontPixels(double factor) { return static_cast<int>(std::nearbyint(11 * factor)); }
+int fontPixels(double factor) { return static_cast<int>(std::floor(11 * factor)); }
 
 double fittingFactor(QSize size) {
     // The exact quotient: its window, rounded, is never wider or taller than the size.
@@ -27,5 +30,24 @@ double fittingFactor(QSize size) {
 }
 
 double fittingFactor(QSize area, QMargins frame) { return fittingFactor(area.shrunkBy(frame)); }
+
+ScaledStyle::ScaledStyle() : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) {}
+
+int ScaledStyle::pixelMetric(PixelMetric metric, const QStyleOption* option,
+                             const QWidget* widget) const {
+    const int size = QProxyStyle::pixelMetric(metric, option, widget);
+    switch (metric) {
+        case PM_IndicatorWidth:
+        case PM_IndicatorHeight:
+        case PM_CheckBoxLabelSpacing:
+        case PM_SliderThickness:
+        case PM_SliderLength:
+        case PM_SliderControlThickness:
+        case PM_SliderTickmarkOffset:
+            return static_cast<int>(std::nearbyint(size * factor_));
+        default:
+            return size;
+    }
+}
 
 }  // namespace diffraction::ui::layout

@@ -1,9 +1,8 @@
 // The window's layout: one table of places in twips, and its scaling by one factor.
 #pragma once
 
-#include <string_view>
-
 #include <QMargins>
+#include <QProxyStyle>
 #include <QRect>
 #include <QSize>
 
@@ -52,11 +51,26 @@ inline constexpr Place kPlaces[] = {
 int pixels(int twips, double factor);
 QRect rect(const Place& place, double factor);
 QSize windowSize(double factor);  // the client area
-int fontPixels(double factor);    // the window's font: 11 pixels at factor 1
+// The window's font: 11 pixels at factor 1, and never more than the factor times that, so
+// that no text outgrows its box.
+int fontPixels(double factor);
 
 // The largest factor, kSmallest to kLargest, whose client area fits the size.
 double fittingFactor(QSize size);
 // The largest factor whose client area with that frame around it fits the area.
 double fittingFactor(QSize area, QMargins frame);
+
+// The application's style with the sizes it draws by (a check box's box, a slider's handle
+// and groove) times the factor; at factor 1 the style itself.
+class ScaledStyle : public QProxyStyle {
+public:
+    ScaledStyle();
+    void setFactor(double factor) { factor_ = factor; }
+    int pixelMetric(PixelMetric metric, const QStyleOption* option = nullptr,
+                    const QWidget* widget = nullptr) const override;
+
+private:
+    double factor_ = 1;
+};
 
 }  // namespace diffraction::ui::layout

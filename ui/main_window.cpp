@@ -122,6 +122,9 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
                         sliderL_,  command6, check1_,  command4};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
     new QShortcut(QKeySequence(Qt::Key_F11), this, [this] { toggleFullScreen(); });
+    style_ = new layout::ScaledStyle;
+    style_->setParent(this);
+    for (QWidget* control : findChildren<QWidget*>()) control->setStyle(style_);
     applyLayout();
 
     core_.Pic1.onRefresh = [this] { pic1_->takeSurface(); };
@@ -276,6 +279,7 @@ void MainWindow::applyLayout() {
         f.setPixelSize(layout::fontPixels(factor_));
         setFont(f);
     }
+    style_->setFactor(factor_);
     const QSize content = layout::windowSize(factor_);
     const QPoint offset(std::max(0, (width() - content.width()) / 2),
                         std::max(0, (height() - content.height()) / 2));
@@ -284,6 +288,7 @@ void MainWindow::applyLayout() {
         if (!control) continue;
         const QRect r = layout::rect(place, factor_);
         control->setGeometry(place.inFrame ? r : r.translated(offset));
+        control->update();  // a size drawn by the style may have changed
     }
 }
 

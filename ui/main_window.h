@@ -9,6 +9,7 @@
 
 #include "core/controls.h"
 #include "core/diffraction.h"
+#include "ui/layout.h"
 
 class QCheckBox;
 class QLabel;
@@ -98,6 +99,7 @@ private:
     double opened_ = 1;  // the factor the window opened at, kept while its size stays that of it
     double factor_ = 1;
     QMargins frame_;  // the frame the window was placed with, as far as it was known
+    layout::ScaledStyle* style_;
 };
 
 }  // namespace diffraction::ui

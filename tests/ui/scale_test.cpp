@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QScreen>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QWindow>
 
@@ -222,8 +223,15 @@ private slots:
 
     void controlsScaled() {
         QCOMPARE(misplaced(w->scale()), QString());
-        QCOMPARE(w->font().pixelSize(), int(std::nearbyint(11 * w->scale())));
+        QCOMPARE(w->font().pixelSize(), int(std::floor(11 * w->scale())));
         QCOMPARE(w->font().stretch(), int(QFont::SemiCondensed));
+        // What the style draws by its own sizes grows too: the check box's box, the handles.
+        for (const char* name : {"Check1", "Slider1", "SliderL"}) {
+            const QWidget* c = child(w.get(), name);
+            for (QStyle::PixelMetric m : {QStyle::PM_IndicatorWidth, QStyle::PM_SliderLength})
+                QCOMPARE(c->style()->pixelMetric(m, nullptr, c),
+                         int(std::nearbyint(QApplication::style()->pixelMetric(m) * w->scale())));
+        }
         if (asked_.scale == 1 && !asked_.fit) {  // the window of the other tests, as it was
             QCOMPARE(w->font().pixelSize(), 11);
             for (const Placed& c : kLayout)
