@@ -266,6 +266,20 @@ private slots:
         QCOMPARE(misplaced(factor), QString());
     }
 
+    void maximisedThereAndBack() {
+        const QRect before = w->geometry();
+        const double factor = w->scale();
+        w->showMaximized();
+        QTRY_VERIFY(w->isMaximized());
+        QTRY_VERIFY(w->size() != before.size());
+        QVERIFY(w->screen()->availableGeometry().contains(w->frameGeometry()));
+        QCOMPARE(w->scale(), fitting(w->size()));
+        QCOMPARE(misplaced(w->scale()), QString());
+        w->showNormal();
+        QTRY_COMPARE(w->geometry(), before);
+        QCOMPARE(w->scale(), factor);
+    }
+
     void resizedContentFollows_data() {
         QTest::addColumn<QSize>("size");
         QTest::newRow("wider: the height decides") << QSize(1000, 700);
