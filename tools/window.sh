@@ -52,7 +52,8 @@ wait_for_window() {
 }
 
 # control NAME [SCALE]: the control's left, top, width and height in pixels of the window's client
-# area: its place in the layout, in twips, divided by 15 and multiplied by the window's scale.
+# area: its place in the layout, in twips, times the window's scale (1.5 too) over 15, each edge
+# rounded as the window rounds it (to the nearest, ties to even).
 control() {
   local twips
   case $1 in
@@ -63,10 +64,21 @@ control() {
     Pic2) twips="3720 4740 3960 3960" ;;
     *) echo "control: нет такого элемента окна: $1" >&2; return 1 ;;
   esac
-  local scale=${2:-1} pixels=() t
-  # shellcheck disable=SC2017  # whole pixels first, as the window places its controls
-  for t in $twips; do pixels+=($((t / 15 * scale))); done
-  echo "${pixels[*]}"
+  # printf's %.0f rounds ties to even, as the window does.
+  awk -v scale="${2:-1}" -v twips="$twips" 'BEGIN {
+    split(twips, t, " ")
+    left = sprintf("%.0f", t[1] * scale / 15); top = sprintf("%.0f", t[2] * scale / 15)
+    printf "%d %d %d %d\n", left, top, sprintf("%.0f", (t[1] + t[3]) * scale / 15) - left,
+      sprintf("%.0f", (t[2] + t[4]) * scale / 15) - top }'
+}
+
+# scale_of WINDOW: the factor the window's controls stand at, from its size (it is centred in
+# the window): the largest at which the layout fits it.
+scale_of() {
+  # shellcheck disable=SC2034  # all set by the eval, two of them read
+  local WIDTH HEIGHT X Y SCREEN WINDOW
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  awk -v w="$WIDTH" -v h="$HEIGHT" 'BEGIN { f = w / 529; if (h / 617 < f) f = h / 617; print f }'
 }
 
 # click_control WINDOW NAME [SCALE]: a click at the middle of the control.

@@ -1,8 +1,10 @@
 #include "ui/arguments.h"
 
+#include <charconv>
+#include <optional>
 #include <string_view>
 
-#include <QByteArray>
+#include "ui/layout.h"
 
 namespace diffraction::ui {
 
@@ -10,9 +12,27 @@ namespace {
 
 constexpr std::string_view kScale = "--scale", kScaleIs = "--scale=";
 
-// The factor as it may be written: one digit, 1 to 4; nothing else (no "2.0", no "+2").
-int scaleOf(const std::string& text) {
-    return text.size() == 1 && text[0] >= '1' && text[0] <= '4' ? text[0] - '0' : 0;
+// The factor as it may be written: digits, then perhaps a point (or a comma, as Russian writes
+// it) and more digits, 1 to 4: "1.5", "1,5", "2"; nothing else ("+2", "1e0", " 2", "nan", "2.").
+std::optional<double> scaleOf(std::string text) {
+    bool point = false, digits = false;
+    for (char& c : text) {
+        if (c >= '0' && c <= '9') {
+            digits = true;
+        } else if ((c == '.' || c == ',') && digits && !point) {
+            c = '.';
+            point = true;
+            digits = false;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!digits) return std::nullopt;
+    double factor = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), factor);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    if (factor < layout::kSmallest || factor > layout::kLargest) return std::nullopt;
+    return factor;
 }
 
 }  // namespace
@@ -29,10 +49,14 @@ Arguments parseArguments(const std::vector<std::string>& arguments) {
             result.help = true;
             continue;
         }
+        if (argument == "--version") {
+            result.version = true;
+            continue;
+        }
         std::string value;
         if (argument == kScale) {
             if (k + 1 == arguments.size()) {
-                fail("после --scale нужен множитель окна: 1, 2, 3 или 4");
+                fail("после --scale нужен множитель окна: число от 1 до 4 или fit");
                 continue;
             }
             value = arguments[++k];
@@ -44,27 +68,35 @@ Arguments parseArguments(const std::vector<std::string>& arguments) {
         }
         if (scaleGiven) fail("--scale указан дважды");
         scaleGiven = true;
-        result.scale = scaleOf(value);
-        if (result.scale == 0) {
-            fail("множитель окна после --scale — 1, 2, 3 или 4, а не «" + value + "»");
-            result.scale = 1;
+        result.scale = 1;
+        result.fit = value == "fit";
+        if (result.fit) continue;
+        if (const std::optional<double> factor = scaleOf(value)) {
+            result.scale = *factor;
+        } else {
+            fail("множитель окна после --scale — число от 1 до 4 (например, 1.5) или fit, а не «" +
+                 value + "»");
         }
     }
     return result;
 }
 
 std::string usage() {
-    return "Использование: diffraction [--scale N]\n"
+    return "Использование: diffraction [--scale N|fit]\n"
            "Окно «дифракция»: интерференция когерентных точечных источников.\n"
            "\n"
-           "  --scale N  увеличить всё окно в N раз (N — 1, 2, 3 или 4): каждая точка картины\n"
-           "             становится квадратом N × N точек экрана, надписи крупнее — для\n"
-           "             проектора в классе; окно при N = 2 — 1058 × 1234 точек\n"
-           "  --help     показать эту справку и выйти\n";
+           "  --scale N    увеличить всё окно в N раз, N — число от 1 до 4 (например, 1.5):\n"
+           "               надписи, кнопки и картины крупнее — для проектора в классе;\n"
+           "               каждая точка картины — блок целых точек экрана, без размытия;\n"
+           "               окно, которое не помещается на экран, уменьшается до экрана\n"
+           "  --scale fit  самое крупное окно, которое помещается на экран целиком\n"
+           "  --version    показать название и версию программы и выйти\n"
+           "  --help       показать эту справку и выйти\n"
+           "\n"
+           "Окно можно растянуть или развернуть — всё в нём растёт вместе с ним;\n"
+           "F11 — во весь экран и обратно.\n";
 }
 
-void applyScale(int scale) {
-    if (scale != 1) qputenv("QT_SCALE_FACTOR", QByteArray::number(scale));
-}
+std::string version() { return "diffraction " DIFFRACTION_VERSION "\n"; }
 
 }  // namespace diffraction::ui

@@ -1,4 +1,4 @@
-// The program's command line: diffraction [--scale N] [--help].
+// The program's command line: diffraction [--scale N|fit] [--version] [--help].
 #pragma once
 
 #include <string>
@@ -7,11 +7,13 @@
 namespace diffraction::ui {
 
 struct Arguments {
-    // The whole window enlarged by this whole factor, 1 to 4: every pixel a square of
-    // scale x scale pixels of the screen, for a projector in a classroom.
-    int scale = 1;
-    bool help = false;  // --help or -h: print the usage and end
-    std::string error;  // what is wrong with the command line, in Russian; empty when nothing is
+    // The whole window enlarged by this factor, 1 to 4 (1.5 too), for a projector in a classroom;
+    // or, with fit, by the largest factor at which the window fits the screen.
+    double scale = 1;
+    bool fit = false;
+    bool help = false;     // --help or -h: print the usage and end
+    bool version = false;  // --version: print the name and version and end
+    std::string error;     // what is wrong with the command line, in Russian; empty when nothing is
 };
 
 // Reads the arguments after the program's name.
@@ -20,8 +22,7 @@ Arguments parseArguments(const std::vector<std::string>& arguments);
 // What --help prints, in Russian.
 std::string usage();
 
-// Enlarges every window of the application by the factor. Must be called before the
-// application object is made: Qt reads its scale factor once, when it starts.
-void applyScale(int scale);
+// What --version prints: the program's name and version.
+std::string version();
 
 }  // namespace diffraction::ui

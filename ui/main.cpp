@@ -15,15 +15,19 @@ int main(int argc, char* argv[]) {
                      arguments.error.c_str());
         return 2;
     }
-    if (arguments.help) {
-        std::fputs(diffraction::ui::usage().c_str(), stdout);
+    if (arguments.help || arguments.version) {
+        std::fputs((arguments.help ? diffraction::ui::usage() : diffraction::ui::version()).c_str(),
+                   stdout);
         return 0;
     }
-    diffraction::ui::applyScale(arguments.scale);
     QApplication app(argc, argv);
     diffraction::ui::installQtRussian(app);
     app.setWindowIcon(QIcon(":/org.example.diffraction.svg"));
     diffraction::ui::MainWindow window;
+    if (arguments.fit)
+        window.setFittingScale();
+    else
+        window.setScale(arguments.scale);
     if (!window.loadTable()) return 1;
     window.show();
     return app.exec();

@@ -1,5 +1,6 @@
 #include "ui/main_window.h"
 
+#include <algorithm>
 #include <limits>
 
 #include <QCheckBox>
@@ -11,20 +12,18 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QSlider>
+#include <QWindow>
 
 #include "state/checked.h"
 #include "ui/error_report.h"
+#include "ui/layout.h"
 #include "ui/picture_widget.h"
 
 namespace diffraction::ui {
 
 namespace {
-
-// The layout is given in twips; 15 twips make one pixel.
-void place(QWidget* widget, int left, int top, int width, int height) {
-    widget->setGeometry(left / 15, top / 15, width / 15, height / 15);
-}
 
 template <class W>
 W* make(QWidget* parent, const char* name) {
@@ -67,69 +66,53 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
     small.setPixelSize(11);
     small.setStretch(QFont::SemiCondensed);
     setFont(small);
-    setFixedSize(7935 / 15, 9255 / 15);
+    setMinimumSize(layout::windowSize(1));
 
     command1_ = button(this, "Command1", QStringLiteral("Установка"));
-    place(command1_, 510, 450, 1335, 420);
 
     auto* frame1 = make<QGroupBox>(this, "Frame1");
     frame1->setTitle(QStringLiteral("Настройки"));
-    place(frame1, 150, 1080, 2295, 3030);
 
     text1_ = make<QLineEdit>(frame1, "Text1");
     // The reader of the frequency takes a text of any length; a line edit cuts at 32,767
     // characters unless told otherwise, and 100,000 blanks before "90" would then read as 0.
     text1_->setMaxLength(std::numeric_limits<int>::max());
     text1_->setText(QStringLiteral("100"));
-    place(text1_, 330, 525, 840, 285);
     auto* label1 = label(frame1, "Label1", QStringLiteral("Частота излучения"));
     label1->setWordWrap(true);
-    place(label1, 1230, 405, 900, 465);
     sliderY_ = slider(frame1, "SliderY", Qt::Horizontal, 100, 50, 25);
-    place(sliderY_, 210, 1695, 1680, 270);
     label4_ = label(frame1, "Label4", QString());
     label4_->setFrameShape(QFrame::Box);
-    place(label4_, 255, 1275, 675, 315);
-    place(label(frame1, "Label2", QStringLiteral("Яркость")), 1095, 1275, 735, 300);
+    label(frame1, "Label2", QStringLiteral("Яркость"));
     slider1_ = slider(frame1, "Slider1", Qt::Horizontal, 10, 1, 1, 1);
-    place(slider1_, 435, 2565, 1155, 255);
     label8_ = label(frame1, "Label8", QString());
     label8_->setFrameShape(QFrame::Box);
-    place(label8_, 330, 2160, 450, 330);
-    place(label(frame1, "Label3", QStringLiteral("шаг рисования")), 900, 2190, 1170, 300);
+    label(frame1, "Label3", QStringLiteral("шаг рисования"));
 
     sliderL_ = slider(this, "SliderL", Qt::Vertical, 200, 50, 10);
     // As on a Windows trackbar, a vertical slider has its minimum at the top.
     sliderL_->setInvertedAppearance(true);
     sliderL_->setInvertedControls(true);
-    place(sliderL_, 2970, 210, 630, 3585);
-    place(label(this, "Label5", QStringLiteral("Высота")), 2970, 3795, 630, 285);
+    label(this, "Label5", QStringLiteral("Высота"));
 
     auto* command6 = button(this, "Command6", QStringLiteral("Старт"));
-    place(command6, 375, 4260, 1665, 375);
     check1_ = make<QCheckBox>(this, "Check1");
     check1_->setText(QStringLiteral("белый цвет"));
-    place(check1_, 2145, 4350, 1395, 255);
     progressBar1_ = make<QProgressBar>(this, "ProgressBar1");
     progressBar1_->setOrientation(Qt::Horizontal);
     progressBar1_->setRange(0, 100);
     progressBar1_->setValue(0);
     progressBar1_->setTextVisible(false);
-    place(progressBar1_, 405, 4845, 2400, 255);
     auto* command4 = button(this, "Command4", QStringLiteral("Стоп"));
-    place(command4, 360, 5490, 1710, 300);
 
     pic1_ = new PictureWidget(core_.Pic1, this);
     pic1_->setObjectName(QStringLiteral("Pic1"));
-    place(pic1_, 3720, 135, 3960, 3960);
-    place(label(this, "Label7", QStringLiteral("Плоскость источников")), 4620, 4125, 1980, 225);
+    label(this, "Label7", QStringLiteral("Плоскость источников"));
     pic2_ = new PictureWidget(core_.Pic2, this);
     pic2_->setObjectName(QStringLiteral("Pic2"));
-    place(pic2_, 3720, 4740, 3960, 3960);
-    place(label(this, "Label6", QStringLiteral("Плоскость экрана")), 4560, 8745, 2280, 240);
+    label(this, "Label6", QStringLiteral("Плоскость экрана"));
 
     auto* command5 = button(this, "Command5", QStringLiteral("Старт"));
-    place(command5, 9075, 3600, 1680, 330);
     command5->hide();
     // PicBUF is the core's off-screen surface only: nothing shows it.
 
@@ -137,6 +120,11 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
     QWidget* order[] = {command1_, text1_,   sliderY_, slider1_,
                         sliderL_,  command6, check1_,  command4};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
+    new QShortcut(QKeySequence(Qt::Key_F11), this, [this] { toggleFullScreen(); });
+    style_ = new layout::ScaledStyle;
+    style_->setParent(this);
+    for (QWidget* control : findChildren<QWidget*>()) control->setStyle(style_);
+    applyLayout();
 
     core_.Pic1.onRefresh = [this] { pic1_->takeSurface(); };
     core_.Pic2.onRefresh = [this] { pic2_->takeSurface(); };
@@ -204,18 +192,91 @@ void MainWindow::DoEvents() {
     if (abandoned_) throw RunAbandoned{};
 }
 
+void MainWindow::setScale(double factor) {
+    asked_ = factor;
+    fit_ = false;
+}
+
+void MainWindow::setFittingScale() { fit_ = true; }
+
 void MainWindow::showEvent(QShowEvent* event) {
     if (!centred_) {
         centred_ = true;
-        // Centres the client area; the frame, if the window manager adds one, is not known yet.
-        if (QScreen* s = screen()) {
-            QRect centred(QPoint(), size());
-            centred.moveCenter(s->availableGeometry().center());
-            setGeometry(centred);
-        }
+        // The frame, if a window manager adds one, is not known yet: refitToFrame places the
+        // window again once it is.
+        placeOnScreen(frameMargins());
+        if (QWindow* window = windowHandle()) window->installEventFilter(this);
     }
     QWidget::showEvent(event);
 }
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Expose) refitToFrame();
+    return QWidget::eventFilter(watched, event);
+}
+
+void MainWindow::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    refitToFrame();
+}
+
+void MainWindow::refitToFrame() {
+    // Only while the window stands as it opened: a window the user has resized stays so.
+    if (!centred_ || windowState() != Qt::WindowNoState || size() != layout::windowSize(opened_))
+        return;
+    if (const QMargins frame = frameMargins(); frame != frame_) placeOnScreen(frame);
+}
+
+QMargins MainWindow::frameMargins() const {
+    const QRect inner = geometry(), outer = frameGeometry();
+    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                    outer.right() - inner.right(), outer.bottom() - inner.bottom());
+}
+
+void MainWindow::placeOnScreen(QMargins frame) {
+    frame_ = frame;
+    QScreen* s = screen();
+    if (!s) return;
+    const QRect area = s->availableGeometry();
+    const double fits = layout::fittingFactor(area.size(), frame);
+    opened_ = fit_ ? fits : std::min(asked_, fits);
+    const QSize client = layout::windowSize(opened_);
+    QRect outer(QPoint(), client.grownBy(frame));
+    outer.moveCenter(area.center());
+    // A window larger than the area (a screen smaller than the window at factor 1) keeps its
+    // title bar and its top left on the screen.
+    outer.moveTopLeft(
+        QPoint(std::max(outer.left(), area.left()), std::max(outer.top(), area.top())));
+    setGeometry(QRect(outer.topLeft() + QPoint(frame.left(), frame.top()), client));
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // The factor asked for stays exact while the window has its size; any other size (the
+    // user's, maximised, full screen) gives the factor that fits it.
+    factor_ = size() == layout::windowSize(opened_) ? opened_ : layout::fittingFactor(size());
+    applyLayout();
+}
+
+void MainWindow::applyLayout() {
+    if (QFont f = font(); f.pixelSize() != layout::fontPixels(factor_)) {
+        f.setPixelSize(layout::fontPixels(factor_));
+        setFont(f);
+    }
+    style_->setFactor(factor_);
+    const QSize content = layout::windowSize(factor_);
+    const QPoint offset(std::max(0, (width() - content.width()) / 2),
+                        std::max(0, (height() - content.height()) / 2));
+    for (const layout::Place& place : layout::kPlaces) {
+        auto* control = findChild<QWidget*>(QLatin1String(place.name));
+        if (!control) continue;
+        const QRect r = layout::rect(place, factor_);
+        control->setGeometry(place.inFrame ? r : r.translated(offset));
+        control->update();  // a size drawn by the style may have changed
+    }
+}
+
+void MainWindow::toggleFullScreen() { setWindowState(windowState() ^ Qt::WindowFullScreen); }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     // The window object stays alive: the runs still on the stack unwind through DoEvents first.

@@ -3,11 +3,13 @@
 
 #include <string>
 
+#include <QMargins>
 #include <QWidget>
 
 #include "core/control_events.h"
 #include "core/controls.h"
 #include "core/diffraction.h"
+#include "ui/layout.h"
 
 class QCheckBox;
 class QLabel;
@@ -32,6 +34,14 @@ public:
 
     Diffraction& core() { return core_; }
 
+    // The factor the window opens at, before it is shown: 1 to 4, but never more than fits the
+    // screen with the window's frame; or the largest that fits.
+    void setScale(double factor);
+    void setFittingScale();
+    // The factor the controls stand at now: the one asked for, or the one the window's size
+    // gives once it is resized, maximised or in full screen.
+    double scale() const { return factor_; }
+
     int Slider1() const override;
     int SliderY() const override;
     int SliderL() const override;
@@ -50,6 +60,9 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // The control's handler; quits the application when a run has been abandoned. Returns
@@ -70,8 +83,23 @@ private:
     PictureWidget* pic1_;
     PictureWidget* pic2_;
 
+    // Places every control at the current factor, the whole centred in the window.
+    void applyLayout();
+    // Picks the opening factor for the screen and the frame, and centres the window, frame
+    // included, in the screen's available area.
+    void placeOnScreen(QMargins frame);
+    QMargins frameMargins() const;
+    // Places the window again when its frame has become known or has changed.
+    void refitToFrame();
+    void toggleFullScreen();
     bool abandoned_ = false;
     bool centred_ = false;
+    double asked_ = 1;   // as given by setScale; placeOnScreen may lower it
+    bool fit_ = false;   // setFittingScale
+    double opened_ = 1;  // the factor the window opened at, kept while its size stays that of it
+    double factor_ = 1;
+    QMargins frame_;  // the frame the window was placed with, as far as it was known
+    layout::ScaledStyle* style_;
 };
 
 }  // namespace diffraction::ui

@@ -1,4 +1,4 @@
-// Shows a Surface pixel for pixel.
+// Shows a Surface, each of its pixels a block of whole pixels of the widget.
 #pragma once
 
 #include <QImage>
@@ -21,10 +21,15 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The image enlarged to the widget's size, nearest neighbour: no colour is ever blended.
+    void enlarge();
+
     const Surface& surface_;
     QImage image_;
+    QImage shown_;
 };
 
 }  // namespace diffraction::ui

@@ -134,12 +134,14 @@ private slots:
         QTest::addColumn<QString>("out");
         QTest::addColumn<QString>("err");
         QTest::newRow("--help, in Russian")
-            << QStringList{"--help"} << 0 << "^Использование: diffraction \\[--scale N\\]"
+            << QStringList{"--help"} << 0 << "^Использование: diffraction \\[--scale N\\|fit\\]"
             << "^$";
+        QTest::newRow("--version") << QStringList{"--version"} << 0 << "^diffraction 1\\.0\n$"
+                                   << "^$";
         QTest::newRow("a factor too large")
             << QStringList{"--scale", "9"} << 2 << "^$"
-            << "^дифракция: множитель окна после --scale — 1, "
-               "2, 3 или 4, а не «9»\nСправка: diffraction --help\n$";
+            << "^дифракция: множитель окна после --scale — число от 1 до 4 \\(например, 1\\.5\\) "
+               "или fit, а не «9»\nСправка: diffraction --help\n$";
         QTest::newRow("an unknown option") << QStringList{"--big"} << 2 << "^$"
                                            << "^дифракция: неизвестный параметр «--big»\n";
     }

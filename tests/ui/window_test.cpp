@@ -103,7 +103,7 @@ private slots:
     void windowAtStart() {
         QCOMPARE(w->windowTitle(), QStringLiteral("дифракция"));
         QCOMPARE(w->size(), QSize(529, 617));
-        QCOMPARE(w->minimumSize(), w->maximumSize());
+        QCOMPARE(w->minimumSize(), QSize(529, 617));  // and larger as it is resized
         const QPoint off = w->geometry().center() - w->screen()->availableGeometry().center();
         QVERIFY2(qAbs(off.x()) <= 1 && qAbs(off.y()) <= 1, "the window is not centred");
 
