@@ -376,6 +376,13 @@ async function checkViewport(page, name, width, height, deviceScaleFactor, scree
   if (width === 1920 && height === 1080) await page.screenshot({path: screenshot});
 }
 
+// The page carries the licence's full text, in a comment, as the root's LICENSE has it.
+function checkLicence() {
+  const licence = fs.readFileSync(path.join(__dirname, '..', '..', 'LICENSE'), 'utf8').trim();
+  const text = fs.readFileSync(pagePath, 'utf8');
+  check('the page carries the licence', text.includes('<!--\n' + licence + '\n-->'));
+}
+
 // The system's Chromium (Debian's chromium package), found on PATH: no browser is downloaded.
 function systemChromium() {
   for (const dir of (process.env.PATH || '').split(':')) {
@@ -393,6 +400,7 @@ if (require.main === module) {
     try {
       const page = await browser.newPage();
       page.on('pageerror', error => check('no script error', false, error.message));
+      checkLicence();
       await checkWindow(page);
       await checkKeyboard(page);
       await checkErrorBox(page);
