@@ -70,9 +70,10 @@ Module.page = (() => {
   // control, text and picture, again after each change of the viewport (a resize, the browser's
   // zoom or full screen). Below 1 it stays at 1, and the page scrolls to every control.
   // (The window is zoomed, not transformed: the browser then lays it out and rounds it to whole
-  // screen pixels at that size, so texts are drawn at their size and the pictures' edges are sharp.)
+  // screen pixels at that size, so texts are drawn at their size and the pictures end sharply.)
   function fit() {
-    const width = Math.floor(7935 / 15), height = Math.floor(9255 / 15);  // the window's client area
+    // The window's client area, 7935 x 9255 twips.
+    const width = Math.floor(7935 / 15), height = Math.floor(9255 / 15);
     const scale = Math.min(innerWidth / width, innerHeight / height);
     document.documentElement.style.setProperty('--scale', Math.max(1, scale));
   }

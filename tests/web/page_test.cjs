@@ -148,7 +148,8 @@ const texts = {
 
 // The factor by which the page scales its window, as it shows it.
 function scaleOf(page) {
-  return page.evaluate(() => +getComputedStyle(document.documentElement).getPropertyValue('--scale'));
+  return page.evaluate(
+      () => +getComputedStyle(document.documentElement).getPropertyValue('--scale'));
 }
 
 // The window at the largest factor at which it fits the viewport, never below 1; every control
@@ -164,7 +165,8 @@ async function checkFit(page, name) {
   });
   const scale = await scaleOf(page);
   const want = Math.max(1, Math.min(view.width / 529, view.height / 617));
-  check(`${name}: the window is scaled by ${want.toFixed(4)}`, Math.abs(scale - want) < 1e-9, `${scale}`);
+  check(`${name}: the window is scaled by ${want.toFixed(4)}`, Math.abs(scale - want) < 1e-9,
+        `${scale}`);
   for (const [id, ...twips] of layout) {
     const box = await page.$eval('#' + id, (element, frame) => {
       const r = element.getBoundingClientRect();
@@ -291,8 +293,9 @@ async function checkSharp(page, name, id, deviceScale) {
   const block = box.width * deviceScale / 264;  // screen pixels a picture pixel
   const slack = 0.5 / block;  // the picture's layer may stand half a screen pixel off
   let blended = 0, first = '';
-  const columns = [Math.max(0, Math.ceil(left)), Math.min(screen.width, Math.floor(left + 264 * block))];
-  const rows = [Math.max(0, Math.ceil(top)), Math.min(screen.height, Math.floor(top + 264 * block))];
+  const size = 264 * block;
+  const columns = [Math.max(0, Math.ceil(left)), Math.min(screen.width, Math.floor(left + size))];
+  const rows = [Math.max(0, Math.ceil(top)), Math.min(screen.height, Math.floor(top + size))];
   for (let y = rows[0]; y < rows[1]; ++y) {
     const v = (y + 0.5 - top) / block;
     for (let x = columns[0]; x < columns[1]; ++x) {
@@ -302,7 +305,8 @@ async function checkSharp(page, name, id, deviceScale) {
       for (const pv of [v - slack, v + slack]) {
         for (const pu of [u - slack, u + slack]) {
           const i = 3 * (Math.min(263, Math.floor(pv)) * 264 + Math.min(263, Math.floor(pu)));
-          found = found || (screen.rgb[at] === picture[i] && screen.rgb[at + 1] === picture[i + 1] &&
+          found = found || (screen.rgb[at] === picture[i] &&
+                            screen.rgb[at + 1] === picture[i + 1] &&
                             screen.rgb[at + 2] === picture[i + 2]);
         }
       }
