@@ -210,78 +210,6 @@ async function checkWindow(page) {
         JSON.stringify(sizes) === '[["Pic1",264,264],["Pic2",264,264]]', JSON.stringify(sizes));
 }
 
-// Tab walks the controls top to bottom; a slider's keys move it by its small and large change.
-async function checkKeyboard(page) {
-  await open(page);
-  const order = [];
-  for (let i = 0; i < 8; ++i) {
-    await page.keyboard.press('Tab');
-    order.push(await page.evaluate(() => document.activeElement.id));
-  }
-  const want = ['Command1', 'Text1', 'SliderY', 'Slider1', 'SliderL', 'Command6', 'Check1',
-                'Command4'];
-  check('Tab walks the controls top to bottom', order.join() === want.join(), order.join());
-  const keys = [
-    ['SliderY', 'ArrowRight', 51], ['SliderY', 'PageUp', 56], ['SliderY', 'ArrowDown', 55],
-    ['SliderY', 'PageDown', 50], ['SliderY', 'End', 100], ['SliderY', 'Home', 0],
-    ['SliderL', 'ArrowDown', 51], ['SliderL', 'PageDown', 56], ['SliderL', 'ArrowUp', 55],
-    ['SliderL', 'PageUp', 50], ['Slider1', 'ArrowRight', 2], ['Slider1', 'PageUp', 7],
-    ['Slider1', 'PageUp', 10], ['Slider1', 'ArrowRight', 10],
-  ];
-  for (const [id, key, value] of keys) {
-    await page.focus('#' + id);
-    await page.keyboard.press(key);
-    await settle(page, []);
-    const got = await page.$eval('#' + id, e => +e.value);
-    check(`${key} on ${id} gives ${value}`, got === value, `${got}`);
-  }
-  const label8 = await page.textContent('#Label8');
-  check('Label8 shows the step after a change of Slider1', label8 === '10', label8);
-}
-
-// The error box is modal: a click behind it reaches nothing, and Escape closes it as «ОК» does.
-async function checkErrorBox(page) {
-  await open(page);
-  await perform(page, {control: 'Command1'});
-  await perform(page, {control: 'Text1', value: '1e400'});
-  await perform(page, {control: 'Command6'});
-  const first = await page.evaluate(() => Module.page.settled());
-  await page.mouse.click(...await page.$eval('#Command6', e => {
-    const r = e.getBoundingClientRect();
-    return [r.left + r.width / 2, r.top + r.height / 2];
-  }));
-  await page.keyboard.press('Escape');
-  const stillOpen = await page.$eval('#ErrorBox', box => box.open);
-  check('Escape closes the error box', !stillOpen);
-  const more = [];
-  await settle(page, more);
-  check('a click behind the error box is not taken', first !== null && more.length === 0,
-        `${first}, then ${JSON.stringify(more)}`);
-}
-
-// Opens from a file and asks the network for nothing; the picture for the README, in a viewport
-// of the window's size, where it is shown at factor 1.
-async function checkOffline(browser, screenshot) {
-  const context = await browser.newContext({viewport: {width: 529, height: 617}});
-  const asked = [];
-  await context.route('**/*', route => {
-    const url = route.request().url();
-    if (url.startsWith('file:') || url.startsWith('data:')) return route.continue();
-    asked.push(url);
-    return route.abort();
-  });
-  const page = await context.newPage();
-  await open(page);
-  for (const action of ['Command1', 'Check1 1', 'Command6']) {
-    const [control, value] = action.split(' ');
-    await perform(page, {control, value});
-    await settle(page, []);
-  }
-  check('the page asks the network for nothing', asked.length === 0, asked.join(', '));
-  await page.locator('#window').screenshot({path: screenshot});
-  await context.close();
-}
-
 // Each screen pixel of the picture, inside its edges, has the colour of a picture pixel that it
 // covers: the picture is enlarged without smoothing. Looks at the part of it in the viewport.
 async function checkSharp(page, name, id, deviceScale) {
@@ -385,6 +313,78 @@ function checkLicence() {
   const licence = fs.readFileSync(path.join(__dirname, '..', '..', 'LICENSE'), 'utf8').trim();
   const text = fs.readFileSync(pagePath, 'utf8');
   check('the page carries the licence', text.includes('<!--\n' + licence + '\n-->'));
+}
+
+// Tab walks the controls top to bottom; a slider's keys move it by its small and large change.
+async function checkKeyboard(page) {
+  await open(page);
+  const order = [];
+  for (let i = 0; i < 8; ++i) {
+    await page.keyboard.press('Tab');
+    order.push(await page.evaluate(() => document.activeElement.id));
+  }
+  const want = ['Command1', 'Text1', 'SliderY', 'Slider1', 'SliderL', 'Command6', 'Check1',
+                'Command4'];
+  check('Tab walks the controls top to bottom', order.join() === want.join(), order.join());
+  const keys = [
+    ['SliderY', 'ArrowRight', 51], ['SliderY', 'PageUp', 56], ['SliderY', 'ArrowDown', 55],
+    ['SliderY', 'PageDown', 50], ['SliderY', 'End', 100], ['SliderY', 'Home', 0],
+    ['SliderL', 'ArrowDown', 51], ['SliderL', 'PageDown', 56], ['SliderL', 'ArrowUp', 55],
+    ['SliderL', 'PageUp', 50], ['Slider1', 'ArrowRight', 2], ['Slider1', 'PageUp', 7],
+    ['Slider1', 'PageUp', 10], ['Slider1', 'ArrowRight', 10],
+  ];
+  for (const [id, key, value] of keys) {
+    await page.focus('#' + id);
+    await page.keyboard.press(key);
+    await settle(page, []);
+    const got = await page.$eval('#' + id, e => +e.value);
+    check(`${key} on ${id} gives ${value}`, got === value, `${got}`);
+  }
+  const label8 = await page.textContent('#Label8');
+  check('Label8 shows the step after a change of Slider1', label8 === '10', label8);
+}
+
+// The error box is modal: a click behind it reaches nothing, and Escape closes it as «ОК» does.
+async function checkErrorBox(page) {
+  await open(page);
+  await perform(page, {control: 'Command1'});
+  await perform(page, {control: 'Text1', value: '1e400'});
+  await perform(page, {control: 'Command6'});
+  const first = await page.evaluate(() => Module.page.settled());
+  await page.mouse.click(...await page.$eval('#Command6', e => {
+    const r = e.getBoundingClientRect();
+    return [r.left + r.width / 2, r.top + r.height / 2];
+  }));
+  await page.keyboard.press('Escape');
+  const stillOpen = await page.$eval('#ErrorBox', box => box.open);
+  check('Escape closes the error box', !stillOpen);
+  const more = [];
+  await settle(page, more);
+  check('a click behind the error box is not taken', first !== null && more.length === 0,
+        `${first}, then ${JSON.stringify(more)}`);
+}
+
+// Opens from a file and asks the network for nothing; the picture for the README, in a viewport
+// of the window's size, where it is shown at factor 1.
+async function checkOffline(browser, screenshot) {
+  const context = await browser.newContext({viewport: {width: 529, height: 617}});
+  const asked = [];
+  await context.route('**/*', route => {
+    const url = route.request().url();
+    if (url.startsWith('file:') || url.startsWith('data:')) return route.continue();
+    asked.push(url);
+    return route.abort();
+  });
+  const page = await context.newPage();
+  await open(page);
+  for (const action of ['Command1', 'Check1 1', 'Command6']) {
+    const [control, value] = action.split(' ');
+    await perform(page, {control, value});
+    await settle(page, []);
+  }
+  check('the page asks the network for nothing', asked.length === 0, asked.join(', '));
+  await page.locator('#window').screenshot({path: screenshot});
+  await context.close();
 }
 
 // The system's Chromium (Debian's chromium package), found on PATH: no browser is downloaded.
