@@ -66,6 +66,20 @@ Module.page = (() => {
       style[side] = Math.floor(twips[i] / 15) + 'px';
     });
   }
+  // The window scaled by the largest factor at which it fits the viewport, one factor for every
+  // control, text and picture, again after each change of the viewport (a resize, the browser's
+  // zoom or full screen). Below 1 it stays at 1, and the page scrolls to every control.
+  // (The window is zoomed, not transformed: the browser then lays it out and rounds it to whole
+  // screen pixels at that size, so texts are drawn at their size and the pictures end sharply.)
+  function fit() {
+    // The window's client area, 7935 x 9255 twips.
+    const width = Math.floor(7935 / 15), height = Math.floor(9255 / 15);
+    const scale = Math.min(innerWidth / width, innerHeight / height);
+    document.documentElement.style.setProperty('--scale', Math.max(1, scale));
+  }
+  addEventListener('resize', fit);
+  fit();
+
   for (const id of ['Command1', 'Command6', 'Command4'])
     $(id).addEventListener('click', () => post(id, 0));
   $('Text1').addEventListener('input', () => post('Text1', 0, $('Text1').value));

@@ -9,6 +9,7 @@ const fs = require('fs');
 const path = require('path');
 const {chromium} = require('playwright-core');
 const reference = require('./reference.cjs');
+const {readPng} = require('./png.cjs');
 
 const [pagePath, referenceDir] = process.argv.slice(2);
 const failures = [];
@@ -145,19 +146,60 @@ const texts = {
   Label6: 'Плоскость экрана', ErrorTitle: 'Ошибка', ErrorOK: 'ОК',
 };
 
-async function checkWindow(page) {
-  await open(page);
-  check('title', await page.title() === 'дифракция', await page.title());
+// The factor by which the page scales its window, as it shows it.
+function scaleOf(page) {
+  return page.evaluate(
+      () => +getComputedStyle(document.documentElement).getPropertyValue('--scale'));
+}
+
+// The window at the largest factor at which it fits the viewport, never below 1; every control
+// where the layout × the factor puts it; centred along each side where it fits, else at the top
+// left with the page scrolling to its far edge; nothing to scroll when it is scaled up.
+async function checkFit(page, name) {
+  const view = await page.evaluate(() => {
+    scrollTo(0, 0);
+    const root = document.documentElement;
+    return {width: innerWidth, height: innerHeight, clientWidth: root.clientWidth,
+            clientHeight: root.clientHeight, scrollWidth: root.scrollWidth,
+            scrollHeight: root.scrollHeight};
+  });
+  const scale = await scaleOf(page);
+  const want = Math.max(1, Math.min(view.width / 529, view.height / 617));
+  check(`${name}: the window is scaled by ${want.toFixed(4)}`, Math.abs(scale - want) < 1e-9,
+        `${scale}`);
   for (const [id, ...twips] of layout) {
     const box = await page.$eval('#' + id, (element, frame) => {
       const r = element.getBoundingClientRect();
       const o = document.getElementById(frame).getBoundingClientRect();
       return [r.left - o.left, r.top - o.top, r.width, r.height];
     }, twips[4] || 'window');
-    const want = twips.slice(0, 4).map(t => Math.floor(t / 15));
-    if (id === 'window') want[0] = want[1] = 0;
-    check(`${id} stands at ${want}`, box.every((v, i) => Math.abs(v - want[i]) < 0.01), `${box}`);
+    const pixels = twips.slice(0, 4).map(t => Math.floor(t / 15));
+    if (id === 'window') pixels[0] = pixels[1] = 0;
+    // The browser lays the zoomed window out in 1/64 pixels.
+    check(`${name}: ${id} stands at ${pixels} × ${scale.toFixed(4)}`,
+          box.every((v, i) => Math.abs(v - pixels[i] * scale) <= 1 / 32), `${box}`);
   }
+  const shown = await page.$eval('#window', e => e.getBoundingClientRect().toJSON());
+  const sides = [['left', 'width', 'clientWidth', 'scrollWidth'],
+                 ['top', 'height', 'clientHeight', 'scrollHeight']];
+  for (const [start, size, client, scroll] of sides) {
+    const free = view[client] - shown[size];
+    if (free >= -0.01) {
+      check(`${name}: the window is centred, ${start} ${free / 2}`,
+            Math.abs(shown[start] - free / 2) <= 0.5, `${shown[start]}`);
+      check(`${name}: no scrolling along ${size}`, view[scroll] <= view[client], `${view[scroll]}`);
+    } else {
+      check(`${name}: the window starts at ${start} 0`, shown[start] === 0, `${shown[start]}`);
+      check(`${name}: the page scrolls to the window's far edge`,
+            view[scroll] >= shown[start] + shown[size], `${view[scroll]}`);
+    }
+  }
+}
+
+async function checkWindow(page) {
+  await open(page);
+  check('title', await page.title() === 'дифракция', await page.title());
+  await checkFit(page, 'default viewport');
   for (const [id, text] of Object.entries(texts)) {
     const shown =
         await page.$eval('#' + id, e => e.tagName === 'INPUT' ? e.value : e.textContent.trim());
@@ -166,6 +208,111 @@ async function checkWindow(page) {
   const sizes = await page.$$eval('canvas', cs => cs.map(c => [c.id, c.width, c.height]));
   check('Pic1 and Pic2 are 264 x 264 canvases',
         JSON.stringify(sizes) === '[["Pic1",264,264],["Pic2",264,264]]', JSON.stringify(sizes));
+}
+
+// Each screen pixel of the picture, inside its edges, has the colour of a picture pixel that it
+// covers: the picture is enlarged without smoothing. Looks at the part of it in the viewport.
+async function checkSharp(page, name, id, deviceScale) {
+  await page.locator('#' + id).scrollIntoViewIfNeeded();
+  const picture = await pixels(page, id);
+  const box = await page.$eval('#' + id, e => e.getBoundingClientRect().toJSON());
+  const screen = readPng(await page.screenshot());
+  const left = box.left * deviceScale, top = box.top * deviceScale;
+  const block = box.width * deviceScale / 264;  // screen pixels a picture pixel
+  const slack = 0.5 / block;  // the picture's layer may stand half a screen pixel off
+  let blended = 0, first = '';
+  const size = 264 * block;
+  const columns = [Math.max(0, Math.ceil(left)), Math.min(screen.width, Math.floor(left + size))];
+  const rows = [Math.max(0, Math.ceil(top)), Math.min(screen.height, Math.floor(top + size))];
+  for (let y = rows[0]; y < rows[1]; ++y) {
+    const v = (y + 0.5 - top) / block;
+    for (let x = columns[0]; x < columns[1]; ++x) {
+      const u = (x + 0.5 - left) / block;
+      const at = 3 * (y * screen.width + x);
+      let found = false;
+      for (const pv of [v - slack, v + slack]) {
+        for (const pu of [u - slack, u + slack]) {
+          const i = 3 * (Math.min(263, Math.floor(pv)) * 264 + Math.min(263, Math.floor(pu)));
+          found = found || (screen.rgb[at] === picture[i] &&
+                            screen.rgb[at + 1] === picture[i + 1] &&
+                            screen.rgb[at + 2] === picture[i + 2]);
+        }
+      }
+      if (!found && blended++ === 0) first = `(${x}, ${y}) of the screen`;
+    }
+  }
+  const seen = (columns[1] - columns[0]) * (rows[1] - rows[0]);
+  check(`${name}: ${id} enlarged ${block.toFixed(4)} times without smoothing`,
+        blended === 0 && seen > 100 * 100, `${blended} of ${seen} pixels blended, first ${first}`);
+}
+
+// Browsers as users have them: the CSS viewport and the device pixels a CSS pixel has. A
+// browser's zoom divides its viewport in CSS pixels and multiplies the device pixels.
+const viewports = [
+  ['1024 × 768', 1024, 768, 1],
+  ['1366 × 680 at 125 %', 1093, 544, 1.25],
+  ['1366 × 680 at 200 %', 683, 340, 2],
+  ['1920 × 1080', 1920, 1080, 1],
+  ['768 × 1024 upright', 768, 1024, 1],
+  ['320 × 240', 320, 240, 1],
+];
+
+// Each viewport in a browser of its own; then it changes to the next viewport of the table, as a
+// resize, a zoom or the browser's full screen changes it, and the window is fitted again.
+async function checkViewports(browser, screenshot) {
+  for (let n = 0; n < viewports.length; ++n) {
+    const [name, width, height, deviceScaleFactor] = viewports[n];
+    const context = await browser.newContext({viewport: {width, height}, deviceScaleFactor});
+    const page = await context.newPage();
+    page.on('pageerror', error => check(`${name}: no script error`, false, error.message));
+    await checkViewport(page, name, width, height, deviceScaleFactor, screenshot)
+        .catch(error => check(`${name}: played through`, false, error.message.split('\n')[0]));
+    const [next, nextWidth, nextHeight] = viewports[(n + 1) % viewports.length];
+    await page.setViewportSize({width: nextWidth, height: nextHeight});
+    await page.evaluate(() => new Promise(resolve => requestAnimationFrame(resolve)));
+    await checkFit(page, `${name}, then ${next}`);
+    await context.close();
+  }
+}
+
+// The factor and the layout; every control scrolled into view and taking a click there;
+// «Установка» and a white-light «Старт» clicked as a user does; the pictures enlarged without
+// smoothing. The picture at 1920 × 1080 is kept for the README.
+async function checkViewport(page, name, width, height, deviceScaleFactor, screenshot) {
+  await open(page);
+  await checkFit(page, name);
+  for (const [id] of layout) {
+    const control = page.locator('#' + id);
+    await control.scrollIntoViewIfNeeded();
+    const box = await control.boundingBox();
+    const fits = box.width <= width && box.height <= height;
+    check(`${name}: ${id} scrolls into view`, !fits || (box.x >= 0 && box.y >= 0 &&
+          box.x + box.width <= width && box.y + box.height <= height), JSON.stringify(box));
+  }
+  for (const id of ['Command1', 'Text1', 'SliderY', 'Slider1', 'SliderL', 'Command6', 'Check1',
+                    'Command4']) {
+    const taken = await page.locator('#' + id).click({trial: true, timeout: 2000})
+                      .then(() => '', error => error.message.split('\n')[0]);
+    check(`${name}: ${id} takes a click`, taken === '', taken);
+  }
+  await page.click('#Command1', {timeout: 2000});
+  await settle(page, []);
+  await page.check('#Check1', {timeout: 2000});
+  await page.click('#Command6', {timeout: 2000});
+  await settle(page, []);
+  const bar = await page.$eval('#ProgressBar1', bar => [bar.value, bar.max]);
+  check(`${name}: «Установка» and a white-light «Старт» clicked`,
+        await page.$eval('#Command1', b => b.disabled) && bar[0] === 291 && bar[1] === 291,
+        `${bar}`);
+  for (const id of ['Pic1', 'Pic2']) await checkSharp(page, name, id, deviceScaleFactor);
+  if (width === 1920 && height === 1080) await page.screenshot({path: screenshot});
+}
+
+// The page carries the licence's full text, in a comment, as the root's LICENSE has it.
+function checkLicence() {
+  const licence = fs.readFileSync(path.join(__dirname, '..', '..', 'LICENSE'), 'utf8').trim();
+  const text = fs.readFileSync(pagePath, 'utf8');
+  check('the page carries the licence', text.includes('<!--\n' + licence + '\n-->'));
 }
 
 // Tab walks the controls top to bottom; a slider's keys move it by its small and large change.
@@ -219,9 +366,10 @@ async function checkErrorBox(page) {
         `${first}, then ${JSON.stringify(more)}`);
 }
 
-// Opens from a file and asks the network for nothing; the picture for the README.
+// Opens from a file and asks the network for nothing; the picture for the README, in a viewport
+// of the window's size, where it is shown at factor 1.
 async function checkOffline(browser, screenshot) {
-  const context = await browser.newContext();
+  const context = await browser.newContext({viewport: {width: 529, height: 617}});
   const asked = [];
   await context.route('**/*', route => {
     const url = route.request().url();
@@ -258,10 +406,12 @@ if (require.main === module) {
     try {
       const page = await browser.newPage();
       page.on('pageerror', error => check('no script error', false, error.message));
+      checkLicence();
       await checkWindow(page);
       await checkKeyboard(page);
       await checkErrorBox(page);
       await checkOffline(browser, path.join(path.dirname(pagePath), 'page.png'));
+      await checkViewports(browser, path.join(path.dirname(pagePath), 'page-1920x1080.png'));
       await playScenarios(page);
     } finally {
       await browser.close();
