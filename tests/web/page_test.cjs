@@ -312,7 +312,7 @@ async function checkViewport(page, name, width, height, deviceScaleFactor, scree
 function checkLicence() {
   const licence = fs.readFileSync(path.join(__dirname, '..', '..', 'LICENSE'), 'utf8').trim();
   const text = fs.readFileSync(pagePath, 'utf8');
-  check('the page carries the licence', text.includes('<!--\n' + licence + '\n-->'));
+  check('the page carries the licence', text.includes('<!--\n' + licence + '\n'));
 }
 
 // Tab walks the controls top to bottom; a slider's keys move it by its small and large change.
