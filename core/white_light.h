@@ -35,16 +35,4 @@ struct RunAhead {
     double blockSeconds = 0, otherSeconds = 0;
 };
 
-// Counts of a program's white-light steps since they were last cleared.
-struct WhiteLightStats {
-    std::int64_t blocks = 0;         // blocks computed
-    std::int64_t avx2Blocks = 0;     // of them, by the AVX2 kernel
-    std::int64_t stepsAhead = 0;     // steps taken from blocks
-    std::int64_t stepsSingle = 0;    // single steps: CALC_FIELD and the colour sums
-    std::int64_t evaluations = 0;    // points times sources times steps of the blocks
-    std::int64_t recomputed = 0;     // steps of a sum redone with the C library
-    std::int64_t libm = 0;           // point-steps beyond the kernel's range
-    double longestBlockSeconds = 0;  // the longest time a block took
-};
-
 }  // namespace diffraction::field

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "core/ordered_chunks.h"
-#include "core/white_light.h"
 #include "kernels/field_fast.h"
+#include "kernels/white_light_blocks.h"
 #include "state/state.h"
 
 namespace diffraction::field {
@@ -102,6 +102,18 @@ struct Block {
     void snapshot(const State& S);  // the inputs other than T
     // Whether S is what the block assumed for its next step.
     bool matches(const State& S);
+};
+
+// Counts of a program's white-light steps since they were last cleared.
+struct WhiteLightStats {
+    std::int64_t blocks = 0;         // blocks computed
+    std::int64_t avx2Blocks = 0;     // of them, by the AVX2 kernel
+    std::int64_t stepsAhead = 0;     // steps taken from blocks
+    std::int64_t stepsSingle = 0;    // single steps: CALC_FIELD and the colour sums
+    std::int64_t evaluations = 0;    // points times sources times steps of the blocks
+    std::int64_t recomputed = 0;     // steps of a sum redone with the C library
+    std::int64_t libm = 0;           // point-steps beyond the kernel's range
+    double longestBlockSeconds = 0;  // the longest time a block took
 };
 
 struct WhiteLightWork {

@@ -11,8 +11,9 @@
 #include <vector>
 
 #include "core/diffraction.h"
-#include "core/white_light.h"
+#include "core/work_space.h"
 #include "kernels/field_fast.h"
+#include "kernels/white_light_blocks.h"
 #include "support/kernel_scene.h"
 #include "support/same_state.h"
 #include "support/scene_fixture.h"
