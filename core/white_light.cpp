@@ -4,7 +4,8 @@
 // Blocks grow as the run goes on undisturbed, 1, 2, 4, … steps, the block of one being a single
 // step: the first event point comes after one step's work, and a run that a nested run ends
 // early has computed at most as much ahead as it has used. A block is sized so that it keeps the
-// window from its events no longer than the larger of shortestGap and twice a single step.
+// window from its events no longer than the larger of shortestGap and twice a single step
+// (core/block_size.h).
 //
 // A step taken from a block sets the scalars as the plain loops leave them at once; its
 // intensities reach SCR plane 2 and COL only when something can read them (settle), so that an
@@ -247,31 +248,10 @@ void Diffraction::whiteLightStep(field::RunAhead& run) {
         const auto start = std::chrono::steady_clock::now();
         ahead = computeBlock(run.nextSteps, run.id, avx2);
         if (ahead) {
-            const double seconds = std::max(secondsSince(start), 1e-9);
+            const double seconds = secondsSince(start);
             w.stats.longestBlockSeconds = std::max(w.stats.longestBlockSeconds, seconds);
-            // A block costs its start (the accurate sines and cosines) and then about the same
-            // per step: two blocks of different sizes give both; one size gives the two
-            // together, which overstates what more steps cost, so a block one step larger is
-            // tried when even that estimate fits. Aimed a tenth below the limit: blocks of the
-            // same size vary in time. Never more than twice as many steps as this block, so that
-            // no run computes far more than it uses.
-            const int K = b.steps;
-            if (run.blockSteps != K)
-                run.otherSteps = run.blockSteps, run.otherSeconds = run.blockSeconds;
-            run.blockSteps = K;
-            run.blockSeconds = seconds;
-            const double limit = std::max(shortestGap, 2 * run.singleSeconds);
-            const double aim = 0.9 * limit;
-            double fit = std::floor(aim / seconds * K);
-            if (run.otherSteps > 0) {
-                const double perStep = (seconds - run.otherSeconds) / (K - run.otherSteps);
-                const double start = std::max(0.0, seconds - perStep * K);
-                if (perStep > 0) fit = std::max(fit, std::floor((aim - start) / perStep));
-            } else if (fit <= K && seconds * (K + 1) / K <= limit) {
-                fit = K + 1;
-            }
-            run.nextSteps = static_cast<int>(std::clamp(
-                fit, 1.0, static_cast<double>(std::min(2 * b.steps, field::kMaxBlockSteps))));
+            run.times.block(b.steps, seconds);
+            run.nextSteps = field::nextBlockSteps(run.times, shortestGap);
         }
     }
     if (!ahead) {
@@ -282,9 +262,8 @@ void Diffraction::whiteLightStep(field::RunAhead& run) {
         const auto start = std::chrono::steady_clock::now();
         CALC_FIELD();
         accumulateColours();
-        run.singleSeconds = secondsSince(start);
-        run.nextSteps = 2;
-        run.blockSteps = run.otherSteps = 0;
+        run.times.single(secondsSince(start));
+        run.nextSteps = field::nextBlockSteps(run.times, shortestGap);
         ++w.stats.stepsSingle;
         return;
     }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/block_size.h"
 #include "kernels/white_light_blocks.h"
 
 namespace diffraction {
@@ -23,16 +24,12 @@ std::string frequencyText(float F);
 namespace diffraction::field {
 
 // What one white-light run keeps from step to step: which run it is, how many steps the next
-// block computes ahead (1: the next step is a single step, as CALC_FIELD computes it), and how
-// long the last single step and the last block took.
+// block computes ahead (1: the next step is a single step, as CALC_FIELD computes it), and the
+// times it measured.
 struct RunAhead {
     std::uint64_t id = 0;
     int nextSteps = 1;
-    double singleSeconds = 0;
-    // The steps and time of the last block since the last single step, and of the last one of
-    // another size before it.
-    int blockSteps = 0, otherSteps = 0;
-    double blockSeconds = 0, otherSeconds = 0;
+    BlockTimes times;
 };
 
 }  // namespace diffraction::field
