@@ -30,6 +30,10 @@ struct RunAhead {
     std::uint64_t id = 0;
     int nextSteps = 1;
     BlockTimes times;
+    // The work space's count of settles when the colour sums were last found finite (0: never;
+    // the count starts at 1 with the run's own settle): while it stands, nothing from outside the
+    // run has changed them since, and steps that pass stepCannotRaise keep them finite.
+    std::uint64_t finiteAt = 0;
 };
 
 }  // namespace diffraction::field

@@ -48,7 +48,8 @@ struct ChunkResults {
 
 // Raises the colour sums' overflow when a piece found a sum that is not finite. Intensities are
 // at most 2 * KIST^2 and RAD's weights at most 32767, so the 59 sums stay below
-// 2 * 10^6 * 6.6 * 59 < 10^9: this never fires.
+// 2 * 10^6 * 6.6 * 59 < 10^9: this fires only when Y_RAD or COL was changed from outside the
+// operations.
 void checkColourSums(const std::vector<char>& finite);
 
 // The sources IST(1..count) as doubles, and their extent.
@@ -118,6 +119,8 @@ struct WhiteLightStats {
 
 struct WhiteLightWork {
     std::uint64_t runs = 0;  // white-light runs started, for their ids
+    // Calls of settle: after one, the state may have been changed from outside the run.
+    std::uint64_t settles = 0;
     Block block;
     std::vector<double> px, py;
     Sources sources;

@@ -44,9 +44,20 @@ struct Program : SceneFixture {
 // What a handler does at an event point of the run (`depth` 0 for the outermost run).
 using Handler = std::function<void(Program&, int depth)>;
 
+// The error a run raised, or nothing.
+std::string raisedBy(Diffraction& d) {
+    try {
+        d.START_RUN();
+    } catch (const Error& e) {
+        return e.what();
+    }
+    return "";
+}
+
 // Runs the reference with the handler and records the record at every event point, then runs
 // each fast path with the same handler and compares at every event point and at the end,
-// pictures included. Returns the fast runs' white-light counts added up.
+// pictures included, and the error if the run raised one. Returns the fast runs' white-light
+// counts added up.
 field::WhiteLightStats expectSameRuns(int sources, int step, int height, const Handler& handler,
                                       std::vector<FieldPath> paths = {FieldPath::Auto,
                                                                       FieldPath::Portable}) {
@@ -62,7 +73,7 @@ field::WhiteLightStats expectSameRuns(int sources, int step, int height, const H
             --depth;
         }
     };
-    reference.d->START_RUN();
+    const std::string error = raisedBy(*reference.d);
 
     for (FieldPath path : paths) {
         const std::string name = path == FieldPath::Auto ? "Auto" : "Portable";
@@ -78,8 +89,9 @@ field::WhiteLightStats expectSameRuns(int sources, int step, int height, const H
                 --depth;
             }
         };
-        fast.d->START_RUN();
+        EXPECT_EQ(raisedBy(*fast.d), error) << name;
         EXPECT_EQ(at, seen.size()) << name;
+        EXPECT_EQ(fast.controls.doEventsCalls, reference.controls.doEventsCalls) << name;
         expectSameProgram(*reference.d, *fast.d, name + ", at the end");
         EXPECT_EQ(reference.controls.text1, fast.controls.text1) << name;
         EXPECT_EQ(reference.controls.progressValue, fast.controls.progressValue) << name;
@@ -204,6 +216,32 @@ const Event kEvents[] = {
     {"FrequencySkipped",
      [](Program& p, int) {
          if (p.S.F == 465) p.S.F = 600;
+     }},
+    // Errors in steps that a block holds: they raise in the step where the plain loops raise,
+    // which writes SCR plane 2 before the colour sums raise. The frequency goes below RAD's
+    // rows while the field shows the text the block assumed.
+    {"RowOutsideTheTable",
+     [](Program& p, int) {
+         if (p.S.F != 500) return;
+         p.S.F = 400;
+         p.controls.textShown = [](const std::string&) { return std::string("101"); };
+     }},
+    {"ColourSumsOverflow",
+     [](Program& p, int) {
+         if (p.S.F == 500) p.S.Y_RAD = 1e38f;
+     }},
+    {"ColourSumMadeInfinite",
+     [](Program& p, int) {
+         if (p.S.F == 500) p.S.COL(0, 0, 2) = std::numeric_limits<float>::infinity();
+     }},
+    // Sums at the edge of the float range and a weight that takes them past it four steps
+    // later (at F = 520), with no event point processing events after this one.
+    {"ColourSumsOverflowStepsLater",
+     [](Program& p, int) {
+         if (p.S.F != 500) return;
+         p.S.Y_RAD = 3e29f;
+         for (int c = 1; c <= 3; ++c) p.S.COL(0, 0, c) = 3.4025e38f;
+         p.controls.eventsWaiting = [] { return false; };
      }},
 };
 
