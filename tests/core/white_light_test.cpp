@@ -54,13 +54,17 @@ std::string raisedBy(Diffraction& d) {
     return "";
 }
 
+// The fast runs' white-light counts added up, and what the runs raised ("" for nothing).
+struct Runs {
+    field::WhiteLightStats stats;
+    std::string error;
+};
+
 // Runs the reference with the handler and records the record at every event point, then runs
 // each fast path with the same handler and compares at every event point and at the end,
-// pictures included, and the error if the run raised one. Returns the fast runs' white-light
-// counts added up.
-field::WhiteLightStats expectSameRuns(int sources, int step, int height, const Handler& handler,
-                                      std::vector<FieldPath> paths = {FieldPath::Auto,
-                                                                      FieldPath::Portable}) {
+// pictures included, and the error if the run raised one.
+Runs expectSameRuns(int sources, int step, int height, const Handler& handler,
+                    std::vector<FieldPath> paths = {FieldPath::Auto, FieldPath::Portable}) {
     field::WhiteLightStats all;
     std::vector<State> seen;
     Program reference(sources, FieldPath::Reference, step, height);
@@ -102,7 +106,7 @@ field::WhiteLightStats expectSameRuns(int sources, int step, int height, const H
         all.stepsSingle += stats.stepsSingle;
         all.recomputed += stats.recomputed;
     }
-    return all;
+    return {all, error};
 }
 
 // Whole undisturbed runs, step by step.
@@ -111,7 +115,7 @@ struct WholeRun : ::testing::TestWithParam<Scene> {};
 
 TEST_P(WholeRun, EveryEventPointAsThePlainLoops) {
     const auto& [sources, step, height] = GetParam();
-    const field::WhiteLightStats stats = expectSameRuns(sources, step, height, nullptr);
+    const field::WhiteLightStats stats = expectSameRuns(sources, step, height, nullptr).stats;
     // Both fast runs took every step but the first from blocks, unless there was nothing to
     // rotate; Auto by the AVX2 kernel wherever the processor lists avx2 and fma.
     if (sources == 0) {
@@ -141,7 +145,10 @@ INSTANTIATE_TEST_SUITE_P(Scenes, WholeRun, ::testing::ValuesIn(kScenes), sceneNa
 struct Event {
     const char* name;
     Handler handler;
+    const char* raises = "";  // what the run raises
 };
+
+constexpr const char* kColourOverflow = "переполнение суммы цвета";
 
 const Event kEvents[] = {
     {"HeightChangedWithinABlock",
@@ -225,15 +232,18 @@ const Event kEvents[] = {
          if (p.S.F != 500) return;
          p.S.F = 400;
          p.controls.textShown = [](const std::string&) { return std::string("101"); };
-     }},
+     },
+     "индекс -98 вне 0..700 в массиве RAD"},
     {"ColourSumsOverflow",
      [](Program& p, int) {
          if (p.S.F == 500) p.S.Y_RAD = 1e38f;
-     }},
+     },
+     kColourOverflow},
     {"ColourSumMadeInfinite",
      [](Program& p, int) {
          if (p.S.F == 500) p.S.COL(0, 0, 2) = std::numeric_limits<float>::infinity();
-     }},
+     },
+     kColourOverflow},
     // Sums at the edge of the float range and a weight that takes them past it four steps
     // later (at F = 520), with no event point processing events after this one.
     {"ColourSumsOverflowStepsLater",
@@ -242,7 +252,8 @@ const Event kEvents[] = {
          p.S.Y_RAD = 3e29f;
          for (int c = 1; c <= 3; ++c) p.S.COL(0, 0, c) = 3.4025e38f;
          p.controls.eventsWaiting = [] { return false; };
-     }},
+     },
+     kColourOverflow},
 };
 
 void PrintTo(const Event& event, std::ostream* os) { *os << event.name; }
@@ -250,19 +261,20 @@ void PrintTo(const Event& event, std::ostream* os) { *os << event.name; }
 struct Events : ::testing::TestWithParam<Event> {};
 
 TEST_P(Events, EveryEventPointAsThePlainLoops) {
-    EXPECT_GT(expectSameRuns(30, 5, 50, GetParam().handler).stepsAhead, 0);
+    const Runs runs = expectSameRuns(30, 5, 50, GetParam().handler);
+    EXPECT_GT(runs.stats.stepsAhead, 0);
+    EXPECT_EQ(runs.error, GetParam().raises);
 }
 
 INSTANTIATE_TEST_SUITE_P(Handlers, Events, ::testing::ValuesIn(kEvents),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WhiteLightBlocks, ChangedInputsAreComputedAsToday) {
-    const field::WhiteLightStats stats = expectSameRuns(30, 5, 50,
-                                                        [](Program& p, int) {
-                                                            if (p.S.F == 500)
-                                                                p.controls.sliderL = 120;
-                                                        },
-                                                        {FieldPath::Auto});
+    const Handler heightChanged = [](Program& p, int) {
+        if (p.S.F == 500) p.controls.sliderL = 120;
+    };
+    const field::WhiteLightStats stats =
+        expectSameRuns(30, 5, 50, heightChanged, {FieldPath::Auto}).stats;
     // The first step, and the changed one within the block of steps 7 to 14; then blocks of 2,
     // 4, 8, 16 and 28 again.
     EXPECT_EQ(stats.stepsSingle, 2);
