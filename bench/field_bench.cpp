@@ -10,7 +10,7 @@
 
 #include "core/diffraction.h"
 #include "core/parallel.h"
-#include "core/white_light.h"
+#include "core/work_space.h"
 #include "kernels/field_fast.h"
 #include "kernels/white_light_blocks.h"
 #include "support/fake_controls.h"

@@ -68,13 +68,13 @@ public:
     const field::KernelSeam* seam = nullptr;
 
     // Runs nested inside the event points of white-light runs, at most this many on the stack.
-    // The deepest one computes without processing events; what waits runs at a shallower event
-    // point or in the main loop. Measured per level through the window's event dispatch: 2.0 KB
-    // (3.2 KB under AddressSanitizer); 64 levels take 130 KB (210 KB), and the window's nesting
-    // tests pass on a stack of 384 KB under AddressSanitizer: safe on a 1 MB thread stack, with
-    // room for a message box's event loop at the deepest level. Up to 64 levels nothing changes.
-    // At the bound the run still processes events, but a run requested there is remembered, one
-    // for all requests (each run reads the controls when it starts), and starts when it ends.
+    // The deepest one still processes events, but a run requested there does not start inside
+    // it: it is remembered, one for all requests (each run reads the controls when it starts),
+    // and starts when the deepest run ends; when that run raises, the request goes with it.
+    // Measured per level through the window's event dispatch: 2.0 KB (3.2 KB under
+    // AddressSanitizer); 64 levels take 130 KB (210 KB), and the window's nesting tests pass on a
+    // stack of 384 KB under AddressSanitizer: safe on a 1 MB thread stack, with room for a
+    // message box's event loop at the deepest level. Up to 64 levels nothing changes.
     static constexpr int kMaxRunDepth = 64;
     int runDepth() const { return runDepth_; }  // START_RUN calls on the stack now
 

@@ -77,6 +77,7 @@ void Diffraction::START_RUN() {
     struct Depth {
         Diffraction& d;
         ~Depth() {
+            // Also when the run raises: a run requested at the bound goes with it.
             if (d.runDepth_-- == kMaxRunDepth) d.runPending_ = false;
         }
     } depth{(++runDepth_, *this)};

@@ -4,11 +4,16 @@
 // Blocks grow as the run goes on undisturbed, 1, 2, 4, … steps, the block of one being a single
 // step: the first event point comes after one step's work, and a run that a nested run ends
 // early has computed at most as much ahead as it has used. A block is sized so that it keeps the
-// window from its events no longer than the larger of shortestGap and twice a single step.
+// window from its events no longer than the larger of shortestGap and twice a single step
+// (core/block_size.h).
 //
 // A step taken from a block sets the scalars as the plain loops leave them at once; its
 // intensities reach SCR plane 2 and COL only when something can read them (settle), so that an
-// undisturbed run meets its threads once per block rather than once per step.
+// undisturbed run meets its threads once per block rather than once per step. Errors come where
+// the plain loops raise them, with what they leave: a step whose colour sums could raise (a row
+// outside RAD, a weight that could overflow them) is taken as the plain loops take it, and after
+// the state was settled for something outside the run, which may have made a sum infinite, the
+// next step's sums are made at once.
 #include "core/white_light.h"
 
 #include <algorithm>
@@ -32,6 +37,21 @@ namespace {
 
 double secondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Whether the colour sums of the step that S stands at cannot raise, given sums that are finite
+// before it: its row lies in RAD, and what it adds stays below 2^101. Intensities are at most
+// 2 KIST^2 (a float sum of KIST terms within [-1, 1] stays within [-KIST, KIST]), so a step adds
+// at most that times |Y_RAD| times the row's largest weight, up to roundings of 2^-52; added to a
+// finite float (at most 2^128 - 2^104), less than 2^102 keeps the double sum below
+// 2^128 - 2^103, where a float rounds to infinity. NaN weights fail the test.
+bool stepCannotRaise(const State& S) {
+    if (S.NRAD < S.RAD.bounds[0].lo || S.NRAD > S.RAD.bounds[0].hi) return false;
+    double weight = 0;
+    for (int c = 1; c <= 3; ++c)
+        weight = std::max(weight, std::abs(static_cast<double>(S.RAD(S.NRAD, c))));
+    const double added = 2.0 * S.KIST * S.KIST * std::abs(static_cast<double>(S.Y_RAD)) * weight;
+    return added < 0x1p101;
 }
 
 }  // namespace
@@ -225,6 +245,7 @@ void Diffraction::applySteps() {
 }
 
 void Diffraction::settle() {
+    ++work_->white.settles;
     work_->white.block.touched = true;
     applySteps();
 }
@@ -240,56 +261,41 @@ void Diffraction::whiteLightStep(field::RunAhead& run) {
     field::Block& b = w.block;
     bool ahead = false;
     if (b.owner == run.id && b.next < b.steps) {
-        ahead = b.matches(S);
+        ahead = b.matches(S) && stepCannotRaise(S);
     } else if (run.nextSteps > 1) {
         applySteps();  // the steps taken from the block before, whose results this one replaces
         const bool avx2 = fieldPath == FieldPath::Auto && field::avx2Supported();
         const auto start = std::chrono::steady_clock::now();
-        ahead = computeBlock(run.nextSteps, run.id, avx2);
+        ahead = stepCannotRaise(S) && computeBlock(run.nextSteps, run.id, avx2);
         if (ahead) {
-            const double seconds = std::max(secondsSince(start), 1e-9);
+            const double seconds = secondsSince(start);
             w.stats.longestBlockSeconds = std::max(w.stats.longestBlockSeconds, seconds);
-            // A block costs its start (the accurate sines and cosines) and then about the same
-            // per step: two blocks of different sizes give both; one size gives the two
-            // together, which overstates what more steps cost, so a block one step larger is
-            // tried when even that estimate fits. Aimed a tenth below the limit: blocks of the
-            // same size vary in time. Never more than twice as many steps as this block, so that
-            // no run computes far more than it uses.
-            const int K = b.steps;
-            if (run.blockSteps != K)
-                run.otherSteps = run.blockSteps, run.otherSeconds = run.blockSeconds;
-            run.blockSteps = K;
-            run.blockSeconds = seconds;
-            const double limit = std::max(shortestGap, 2 * run.singleSeconds);
-            const double aim = 0.9 * limit;
-            double fit = std::floor(aim / seconds * K);
-            if (run.otherSteps > 0) {
-                const double perStep = (seconds - run.otherSeconds) / (K - run.otherSteps);
-                const double start = std::max(0.0, seconds - perStep * K);
-                if (perStep > 0) fit = std::max(fit, std::floor((aim - start) / perStep));
-            } else if (fit <= K && seconds * (K + 1) / K <= limit) {
-                fit = K + 1;
-            }
-            run.nextSteps = static_cast<int>(std::clamp(
-                fit, 1.0, static_cast<double>(std::min(2 * b.steps, field::kMaxBlockSteps))));
+            run.times.block(b.steps, seconds);
+            run.nextSteps = field::nextBlockSteps(run.times, shortestGap);
         }
     }
     if (!ahead) {
-        // Something a block assumed has changed, or no block is held: this is a single step, at
-        // what one step costs, and the next block takes two.
+        // Something a block assumed has changed, no block is held, or the step could raise:
+        // this is a single step, at what one step costs, and the next block takes two.
         applySteps();
         b.owner = 0;
         const auto start = std::chrono::steady_clock::now();
         CALC_FIELD();
         accumulateColours();
-        run.singleSeconds = secondsSince(start);
-        run.nextSteps = 2;
-        run.blockSteps = run.otherSteps = 0;
+        run.finiteAt = w.settles;
+        run.times.single(secondsSince(start));
+        run.nextSteps = field::nextBlockSteps(run.times, shortestGap);
         ++w.stats.stepsSingle;
         return;
     }
     ++w.stats.stepsAhead;
     takeStep();
+    if (run.finiteAt != w.settles) {
+        // COL may have been changed from outside since its sums were last found finite: the
+        // step's sums are made now, and raise here as the plain loops' would.
+        applySteps();
+        run.finiteAt = w.settles;
+    }
 }
 
 }  // namespace diffraction

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/block_size.h"
 #include "kernels/white_light_blocks.h"
 
 namespace diffraction {
@@ -23,28 +24,16 @@ std::string frequencyText(float F);
 namespace diffraction::field {
 
 // What one white-light run keeps from step to step: which run it is, how many steps the next
-// block computes ahead (1: the next step is a single step, as CALC_FIELD computes it), and how
-// long the last single step and the last block took.
+// block computes ahead (1: the next step is a single step, as CALC_FIELD computes it), and the
+// times it measured.
 struct RunAhead {
     std::uint64_t id = 0;
     int nextSteps = 1;
-    double singleSeconds = 0;
-    // The steps and time of the last block since the last single step, and of the last one of
-    // another size before it.
-    int blockSteps = 0, otherSteps = 0;
-    double blockSeconds = 0, otherSeconds = 0;
-};
-
-// Counts of a program's white-light steps since they were last cleared.
-struct WhiteLightStats {
-    std::int64_t blocks = 0;         // blocks computed
-    std::int64_t avx2Blocks = 0;     // of them, by the AVX2 kernel
-    std::int64_t stepsAhead = 0;     // steps taken from blocks
-    std::int64_t stepsSingle = 0;    // single steps: CALC_FIELD and the colour sums
-    std::int64_t evaluations = 0;    // points times sources times steps of the blocks
-    std::int64_t recomputed = 0;     // steps of a sum redone with the C library
-    std::int64_t libm = 0;           // point-steps beyond the kernel's range
-    double longestBlockSeconds = 0;  // the longest time a block took
+    BlockTimes times;
+    // The work space's count of settles when the colour sums were last found finite (0: never;
+    // the count starts at 1 with the run's own settle): while it stands, nothing from outside the
+    // run has changed them since, and steps that pass stepCannotRaise keep them finite.
+    std::uint64_t finiteAt = 0;
 };
 
 }  // namespace diffraction::field

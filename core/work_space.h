@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "core/ordered_chunks.h"
-#include "core/white_light.h"
 #include "kernels/field_fast.h"
+#include "kernels/white_light_blocks.h"
 #include "state/state.h"
 
 namespace diffraction::field {
@@ -48,7 +48,8 @@ struct ChunkResults {
 
 // Raises the colour sums' overflow when a piece found a sum that is not finite. Intensities are
 // at most 2 * KIST^2 and RAD's weights at most 32767, so the 59 sums stay below
-// 2 * 10^6 * 6.6 * 59 < 10^9: this never fires.
+// 2 * 10^6 * 6.6 * 59 < 10^9: this fires only when Y_RAD or COL was changed from outside the
+// operations.
 void checkColourSums(const std::vector<char>& finite);
 
 // The sources IST(1..count) as doubles, and their extent.
@@ -104,8 +105,22 @@ struct Block {
     bool matches(const State& S);
 };
 
+// Counts of a program's white-light steps since they were last cleared.
+struct WhiteLightStats {
+    std::int64_t blocks = 0;         // blocks computed
+    std::int64_t avx2Blocks = 0;     // of them, by the AVX2 kernel
+    std::int64_t stepsAhead = 0;     // steps taken from blocks
+    std::int64_t stepsSingle = 0;    // single steps: CALC_FIELD and the colour sums
+    std::int64_t evaluations = 0;    // points times sources times steps of the blocks
+    std::int64_t recomputed = 0;     // steps of a sum redone with the C library
+    std::int64_t libm = 0;           // point-steps beyond the kernel's range
+    double longestBlockSeconds = 0;  // the longest time a block took
+};
+
 struct WhiteLightWork {
     std::uint64_t runs = 0;  // white-light runs started, for their ids
+    // Calls of settle: after one, the state may have been changed from outside the run.
+    std::uint64_t settles = 0;
     Block block;
     std::vector<double> px, py;
     Sources sources;

@@ -6,7 +6,10 @@
 #include <map>
 #include <random>
 #include <sstream>
+#include <string>
+#include <vector>
 
+#include "state/error.h"
 #include "support/scene_fixture.h"
 
 namespace diffraction {
@@ -247,6 +250,38 @@ TEST_F(StartRun, RequestsAtTheBoundStartOneRunWhenItEnds) {
     const int calls = controls.doEventsCalls;
     d->START_RUN();
     EXPECT_EQ(controls.doEventsCalls - calls, 59);
+}
+
+// Runs nested to the bound at their first event points; there a request, and then the run at
+// the bound raises. The error reaches the handler that started that run, which reports it as the
+// window's boundary does, and the run above goes on to its end: the request went with the run
+// that raised, so no other run starts there.
+TEST_F(StartRun, ARunRequestedAtTheBoundGoesWithTheRunIfItRaises) {
+    controls.check1 = 1;
+    oneSourceAtTheCentre();
+    std::vector<std::string> errors;
+    int runsBelowTheBound = 0;
+    controls.onDoEvents = [&] {
+        const int depth = d->runDepth();
+        if (S.F != 450) return;
+        if (depth == Diffraction::kMaxRunDepth - 1) ++runsBelowTheBound;
+        if (!errors.empty()) return;
+        if (depth == Diffraction::kMaxRunDepth) {
+            d->START_RUN();        // remembered
+            controls.slider1 = 0;  // and the next step raises
+            return;
+        }
+        try {
+            d->START_RUN();
+        } catch (const Error& e) {
+            errors.push_back(e.what());
+            controls.slider1 = 10;
+        }
+    };
+    d->START_RUN();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(runsBelowTheBound, 1);
+    EXPECT_EQ(d->runDepth(), 0);
 }
 
 TEST_F(StartRun, StopDuringTheLastStepReachesTheColourPainter) {

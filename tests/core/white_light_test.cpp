@@ -11,8 +11,9 @@
 #include <vector>
 
 #include "core/diffraction.h"
-#include "core/white_light.h"
+#include "core/work_space.h"
 #include "kernels/field_fast.h"
+#include "kernels/white_light_blocks.h"
 #include "support/kernel_scene.h"
 #include "support/same_state.h"
 #include "support/scene_fixture.h"
@@ -43,12 +44,27 @@ struct Program : SceneFixture {
 // What a handler does at an event point of the run (`depth` 0 for the outermost run).
 using Handler = std::function<void(Program&, int depth)>;
 
+// The error a run raised, or nothing.
+std::string raisedBy(Diffraction& d) {
+    try {
+        d.START_RUN();
+    } catch (const Error& e) {
+        return e.what();
+    }
+    return "";
+}
+
+// The fast runs' white-light counts added up, and what the runs raised ("" for nothing).
+struct Runs {
+    field::WhiteLightStats stats;
+    std::string error;
+};
+
 // Runs the reference with the handler and records the record at every event point, then runs
 // each fast path with the same handler and compares at every event point and at the end,
-// pictures included. Returns the fast runs' white-light counts added up.
-field::WhiteLightStats expectSameRuns(int sources, int step, int height, const Handler& handler,
-                                      std::vector<FieldPath> paths = {FieldPath::Auto,
-                                                                      FieldPath::Portable}) {
+// pictures included, and the error if the run raised one.
+Runs expectSameRuns(int sources, int step, int height, const Handler& handler,
+                    std::vector<FieldPath> paths = {FieldPath::Auto, FieldPath::Portable}) {
     field::WhiteLightStats all;
     std::vector<State> seen;
     Program reference(sources, FieldPath::Reference, step, height);
@@ -61,7 +77,7 @@ field::WhiteLightStats expectSameRuns(int sources, int step, int height, const H
             --depth;
         }
     };
-    reference.d->START_RUN();
+    const std::string error = raisedBy(*reference.d);
 
     for (FieldPath path : paths) {
         const std::string name = path == FieldPath::Auto ? "Auto" : "Portable";
@@ -77,8 +93,9 @@ field::WhiteLightStats expectSameRuns(int sources, int step, int height, const H
                 --depth;
             }
         };
-        fast.d->START_RUN();
+        EXPECT_EQ(raisedBy(*fast.d), error) << name;
         EXPECT_EQ(at, seen.size()) << name;
+        EXPECT_EQ(fast.controls.doEventsCalls, reference.controls.doEventsCalls) << name;
         expectSameProgram(*reference.d, *fast.d, name + ", at the end");
         EXPECT_EQ(reference.controls.text1, fast.controls.text1) << name;
         EXPECT_EQ(reference.controls.progressValue, fast.controls.progressValue) << name;
@@ -89,7 +106,7 @@ field::WhiteLightStats expectSameRuns(int sources, int step, int height, const H
         all.stepsSingle += stats.stepsSingle;
         all.recomputed += stats.recomputed;
     }
-    return all;
+    return {all, error};
 }
 
 // Whole undisturbed runs, step by step.
@@ -98,7 +115,7 @@ struct WholeRun : ::testing::TestWithParam<Scene> {};
 
 TEST_P(WholeRun, EveryEventPointAsThePlainLoops) {
     const auto& [sources, step, height] = GetParam();
-    const field::WhiteLightStats stats = expectSameRuns(sources, step, height, nullptr);
+    const field::WhiteLightStats stats = expectSameRuns(sources, step, height, nullptr).stats;
     // Both fast runs took every step but the first from blocks, unless there was nothing to
     // rotate; Auto by the AVX2 kernel wherever the processor lists avx2 and fma.
     if (sources == 0) {
@@ -128,7 +145,10 @@ INSTANTIATE_TEST_SUITE_P(Scenes, WholeRun, ::testing::ValuesIn(kScenes), sceneNa
 struct Event {
     const char* name;
     Handler handler;
+    const char* raises = "";  // what the run raises
 };
+
+constexpr const char* kColourOverflow = "переполнение суммы цвета";
 
 const Event kEvents[] = {
     {"HeightChangedWithinABlock",
@@ -204,6 +224,36 @@ const Event kEvents[] = {
      [](Program& p, int) {
          if (p.S.F == 465) p.S.F = 600;
      }},
+    // Errors in steps that a block holds: they raise in the step where the plain loops raise,
+    // which writes SCR plane 2 before the colour sums raise. The frequency goes below RAD's
+    // rows while the field shows the text the block assumed.
+    {"RowOutsideTheTable",
+     [](Program& p, int) {
+         if (p.S.F != 500) return;
+         p.S.F = 400;
+         p.controls.textShown = [](const std::string&) { return std::string("101"); };
+     },
+     "индекс -98 вне 0..700 в массиве RAD"},
+    {"ColourSumsOverflow",
+     [](Program& p, int) {
+         if (p.S.F == 500) p.S.Y_RAD = 1e38f;
+     },
+     kColourOverflow},
+    {"ColourSumMadeInfinite",
+     [](Program& p, int) {
+         if (p.S.F == 500) p.S.COL(0, 0, 2) = std::numeric_limits<float>::infinity();
+     },
+     kColourOverflow},
+    // Sums at the edge of the float range and a weight that takes them past it four steps
+    // later (at F = 520), with no event point processing events after this one.
+    {"ColourSumsOverflowStepsLater",
+     [](Program& p, int) {
+         if (p.S.F != 500) return;
+         p.S.Y_RAD = 3e29f;
+         for (int c = 1; c <= 3; ++c) p.S.COL(0, 0, c) = 3.4025e38f;
+         p.controls.eventsWaiting = [] { return false; };
+     },
+     kColourOverflow},
 };
 
 void PrintTo(const Event& event, std::ostream* os) { *os << event.name; }
@@ -211,19 +261,20 @@ void PrintTo(const Event& event, std::ostream* os) { *os << event.name; }
 struct Events : ::testing::TestWithParam<Event> {};
 
 TEST_P(Events, EveryEventPointAsThePlainLoops) {
-    EXPECT_GT(expectSameRuns(30, 5, 50, GetParam().handler).stepsAhead, 0);
+    const Runs runs = expectSameRuns(30, 5, 50, GetParam().handler);
+    EXPECT_GT(runs.stats.stepsAhead, 0);
+    EXPECT_EQ(runs.error, GetParam().raises);
 }
 
 INSTANTIATE_TEST_SUITE_P(Handlers, Events, ::testing::ValuesIn(kEvents),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WhiteLightBlocks, ChangedInputsAreComputedAsToday) {
-    const field::WhiteLightStats stats = expectSameRuns(30, 5, 50,
-                                                        [](Program& p, int) {
-                                                            if (p.S.F == 500)
-                                                                p.controls.sliderL = 120;
-                                                        },
-                                                        {FieldPath::Auto});
+    const Handler heightChanged = [](Program& p, int) {
+        if (p.S.F == 500) p.controls.sliderL = 120;
+    };
+    const field::WhiteLightStats stats =
+        expectSameRuns(30, 5, 50, heightChanged, {FieldPath::Auto}).stats;
     // The first step, and the changed one within the block of steps 7 to 14; then blocks of 2,
     // 4, 8, 16 and 28 again.
     EXPECT_EQ(stats.stepsSingle, 2);

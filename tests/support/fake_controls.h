@@ -15,6 +15,9 @@ struct FakeControls : Controls {
     float progressMax = 100, progressValue = 0;
     std::string label4, label8;
     std::function<void()> onDoEvents;
+    // Whether events wait at an event point; when not, DoEvents returns at once, as the window's
+    // does with nothing to process (unset: they wait at every one).
+    std::function<bool()> eventsWaiting;
     // What the field shows when the program writes a text into it: the text itself if unset.
     std::function<std::string(const std::string&)> textShown;
     int doEventsCalls = 0;
@@ -32,7 +35,7 @@ struct FakeControls : Controls {
     void setLabel8(const std::string& c) override { label8 = c; }
     void DoEvents() override {
         ++doEventsCalls;
-        if (!onDoEvents) return;
+        if (!onDoEvents || (eventsWaiting && !eventsWaiting())) return;
         if (beforeHandler) beforeHandler();
         onDoEvents();
     }

@@ -8,7 +8,7 @@
 #include <QSlider>
 #include <QTimer>
 
-#include "core/white_light.h"
+#include "core/work_space.h"
 
 #include "window_fixture.h"
 
