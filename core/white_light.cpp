@@ -54,7 +54,12 @@ int Diffraction::planSteps(int wanted, double* T) const {
 bool Diffraction::computeBlock(int wanted, std::uint64_t owner, bool avx2) {
     field::WhiteLightWork& w = work_->white;
     field::Block& b = w.block;
+    // The rotation goes on from the block before when that block belongs to this run, all its
+    // steps were taken, and it read what this one reads; prepareSteps checks that the wave
+    // numbers go on from its last one.
+    const bool resume = b.owner == owner && b.carried && b.next == b.steps && b.sameInputs(S);
     b.owner = 0;
+    b.carried = false;
     const int count = S.KIST;
     // Beyond 181 the closing mean's HS·HS overflows; the plain loops raise there.
     if (count < 1 || count > S.IST.bounds[0].hi || S.HS > 181) return false;
@@ -63,7 +68,18 @@ bool Diffraction::computeBlock(int wanted, std::uint64_t owner, bool avx2) {
     job.steps = planSteps(wanted, job.T);
     job.count = count;
     job.L2 = S.L2;
-    if (!field::prepareSteps(job)) return false;
+    if (count <= field::kCarriedSources && !w.carry.empty()) job.carry = w.carry.data();
+    if (resume && job.carry) {
+        job.resume = true;
+        job.carriedT = b.T[b.steps - 1];
+        job.carriedTmax = b.carriedTmax;
+        job.rotations = b.rotations;
+    }
+    if (!field::prepareSteps(job)) {
+        if (!job.resume) return false;
+        job.resume = false;  // not the continuation: an accurate start
+        if (!field::prepareSteps(job)) return false;
+    }
 
     const field::Grid grid(S.HS);
     w.px.resize(4 * grid.groups);
@@ -138,8 +154,12 @@ bool Diffraction::computeBlock(int wanted, std::uint64_t owner, bool avx2) {
     b.next = 0;
     b.applied = 0;
     b.owner = owner;
+    b.carried = job.carry != nullptr;
+    b.rotations = (job.resume ? job.rotations + 1 : 0) + K - 1;
+    b.carriedTmax = field::largestWaveNumber(job);
     field::WhiteLightStats& stats = w.stats;
     stats.blocks += 1;
+    stats.resumedBlocks += job.resume ? 1 : 0;
     stats.avx2Blocks += avx2 ? 1 : 0;
     stats.evaluations += static_cast<std::int64_t>(grid.points) * count * K;
     const field::FieldTally tally = results.total();

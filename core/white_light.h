@@ -39,6 +39,7 @@ struct RunAhead {
 struct WhiteLightStats {
     std::int64_t blocks = 0;         // blocks computed
     std::int64_t avx2Blocks = 0;     // of them, by the AVX2 kernel
+    std::int64_t resumedBlocks = 0;  // of them, going on from the rotation of the block before
     std::int64_t stepsAhead = 0;     // steps taken from blocks
     std::int64_t stepsSingle = 0;    // single steps: CALC_FIELD and the colour sums
     std::int64_t evaluations = 0;    // points times sources times steps of the blocks

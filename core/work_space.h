@@ -98,15 +98,31 @@ struct Block {
     // What each step taken adds to COL: the weight Y_RAD and row NRAD of RAD at that step.
     double weight[kMaxBlockSteps] = {};
     float rad[kMaxBlockSteps][3] = {};
+    // Whether the work space's carry holds the rotation at the block's last step, how many
+    // rotations from its accurate start, and the largest wave number checked since that start
+    // (StepsJob::carriedTmax).
+    bool carried = false;
+    int rotations = 0;
+    double carriedTmax = 0;
 
     void snapshot(const State& S);  // the inputs other than T
     // Whether S is what the block assumed for its next step.
     bool matches(const State& S);
+    // Whether the inputs other than T are what the block read.
+    bool sameInputs(const State& S);
 };
+
+// The rotation carried from block to block is kept for up to this many sources (the setup's),
+// on the grid of step 1 and any coarser one: 19.4 MB. More sources start every block anew.
+inline constexpr int kCarriedSources = 30;
 
 struct WhiteLightWork {
     std::uint64_t runs = 0;  // white-light runs started, for their ids
     Block block;
+    // StepsJob::carry for kCarriedSources on the finest grid: allocated and written through
+    // before the first run, so that no block meets its pages' first faults.
+    std::vector<double> carry;
+    void prepareCarry();
     std::vector<double> px, py;
     Sources sources;
     OrderedChunks chunks;

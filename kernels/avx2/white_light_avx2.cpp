@@ -120,6 +120,9 @@ void groupsSteps(const StepsJob& job, const std::size_t* at, FieldTally& tally,
     for (int n = 0; n < job.count; ++n) {
         const __m256d sx = _mm256_broadcast_sd(job.sx + n);
         const __m256d sy = _mm256_broadcast_sd(job.sy + n);
+        // Where the group's rotated values stay from block to block.
+        double* carry[W];
+        EACH carry[j] = job.carry ? job.carry + 8 * (at[j] / 4 * job.count + n) : nullptr;
         __m256d R2[W], prev[W], d[W], s[W], c[W], sd[W], cd[W];
         EACH {
             const __m256d ddy = sub(sy, _mm256_loadu_pd(job.py + at[j]));
@@ -127,20 +130,28 @@ void groupsSteps(const StepsJob& job, const std::size_t* at, FieldTally& tally,
             const __m256d ddx = sub(sx, _mm256_loadu_pd(job.px + at[j]));
             const __m256d dx2 = mul(ddx, ddx);
             R2[j] = _mm256_sqrt_pd(add(add(dx2, dy2), set(job.L2)));
-            prev[j] = mul(R2[j], set(job.T[0]));
             d[j] = mul(R2[j], set(job.delta));
         }
-        sincosAccurate<W>(prev, s, c);
-        if (K > 1) {
+        int k = 0;
+        if (job.resume) {
+            EACH {
+                prev[j] = mul(R2[j], set(job.carriedT));
+                s[j] = _mm256_loadu_pd(carry[j]);
+                c[j] = _mm256_loadu_pd(carry[j] + 4);
+            }
             sincosAccurate<W>(d, sd, cd);
         } else {
-            EACH sd[j] = set(0.0), cd[j] = set(1.0);
+            EACH prev[j] = mul(R2[j], set(job.T[0]));
+            sincosAccurate<W>(prev, s, c);
+            if (K > 1) {
+                sincosAccurate<W>(d, sd, cd);
+            } else {
+                EACH sd[j] = set(0.0), cd[j] = set(1.0);
+            }
+            accumulate<W, Perturbed>(job, 0, R2, s, c, ts[0], tc[0], guard, perturbation, tally);
+            k = 1;
         }
-        for (int k = 0;;) {
-            double(*sumS)[4] = ts[k];
-            double(*sumC)[4] = tc[k];
-            accumulate<W, Perturbed>(job, k, R2, s, c, sumS, sumC, guard, perturbation, tally);
-            if (++k == K) break;
+        for (; k < K; ++k) {
             const __m256d T = set(job.T[k]);
             EACH {
                 const __m256d phase = mul(R2[j], T);
@@ -151,7 +162,12 @@ void groupsSteps(const StepsJob& job, const std::size_t* at, FieldTally& tally,
                 s[j] = add(s1, mul(c1, e));
                 c[j] = sub(c1, mul(s1, e));
             }
+            accumulate<W, Perturbed>(job, k, R2, s, c, ts[k], tc[k], guard, perturbation, tally);
         }
+        if (job.carry) EACH {
+                _mm256_storeu_pd(carry[j], s[j]);
+                _mm256_storeu_pd(carry[j] + 4, c[j]);
+            }
     }
     for (int k = 0; k < K; ++k) EACH {
             const __m256d s0 = _mm256_load_pd(ts[k][j]);

@@ -32,6 +32,8 @@ inline TwoDoubles load2(const double* p) {
     return v;
 }
 
+inline void store2(double* p, TwoDoubles v) { std::memcpy(p, &v, sizeof v); }
+
 inline TwoDoubles sqrt2(TwoDoubles x) {
 #if defined(__SSE2__)
     return _mm_sqrt_pd(x);

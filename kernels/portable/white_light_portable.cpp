@@ -43,6 +43,19 @@
 // at √2·2u. After j steps both lie within E_j = (3 + 6.5·j)·u of the true values, under 2^-44.4
 // at j = 58. No step of a run needs a new anchor, and none of a block does.
 //
+// From block to block. A block may go on from the values that the block before left at its last
+// step (StepsJob::carry) instead of an accurate start. At the same point and source R2 is the
+// same double (the same operations on the same inputs; the run checks the inputs), so the first
+// step is one more rotation of the kind above: from φ = fl(R2·carriedT) by δ = T_0 − carriedT,
+// which is exact (Sterbenz, as T_0/carriedT lies within [0.51, 1.96]) and meets the checks on the
+// differences like any other; sd and cd are the accurate kernel's for this block's d. The bound
+// counts rotations from the accurate start, not steps of a block: step k of a block that goes on
+// from values j rotations old is j + 1 + k rotations from it and takes B_(j+1+k) as its guard,
+// and prepareSteps goes on no further than kMaxRotations = 58 (a run's steps after its first),
+// where E_58 < 2^-44.4. A group of points beyond the accurate range leaves no values; the range
+// it is checked against only grows while blocks go on (carriedTmax), so no later block reads
+// them. Either kernel may have left the values: both keep the bound.
+//
 // The guard. The plain loops store t' = float(fl(t + g)) with g the C library's value, which we
 // allow 16 ulp of 1: E_g = 2^-48 (glibc promises less than 1 ulp). We form s = fl(t + k) with k
 // the rotated value, so |(t + g) − (t + k)| <= E = E_j + E_g. With n sources every sum, and every
@@ -116,6 +129,10 @@ void pairsSteps(const StepsJob& job, const std::size_t* at, FieldTally& tally,
     for (int n = 0; n < job.count; ++n) {
         const double sx = job.sx[n];
         const double sy = job.sy[n];
+        // Where the pair's rotated values stay from block to block.
+        double* carry[W];
+        EACH carry[j] =
+            job.carry ? job.carry + 8 * (at[j] / 4 * job.count + n) + at[j] % 4 : nullptr;
         TwoDoubles R2[W], prev[W], d[W], s[W], c[W], sd[W], cd[W];
         EACH {
             const TwoDoubles ddy = sy - py[j];
@@ -123,24 +140,37 @@ void pairsSteps(const StepsJob& job, const std::size_t* at, FieldTally& tally,
             const TwoDoubles ddx = sx - px[j];
             const TwoDoubles dx2 = ddx * ddx;
             R2[j] = sqrt2((dx2 + dy2) + job.L2);
-            prev[j] = R2[j] * job.T[0];
             d[j] = R2[j] * job.delta;
         }
-        sincosAccurate<W>(prev, s, c);
-        if (K > 1) {
-            sincosAccurate<W>(d, sd, cd);
-        } else {
-            EACH sd[j] = both(0), cd[j] = both(1);
-        }
-        for (int k = 0;;) {
-            // prev holds this step's phase.
+        // Step k's sums from this step's values; prev holds its phase.
+        auto accumulate = [&](int k) {
             EACH {
                 TwoDoubles vs = s[j], vc = c[j];
                 if constexpr (Perturbed) vs += perturbation, vc += perturbation;
                 tally.recomputed +=
                     guardedStep(ts[k][j], tc[k][j], vs, vc, prev[j], job.guard[k], guard);
             }
-            if (++k == K) break;
+        };
+        int k = 0;
+        if (job.resume) {
+            EACH {
+                prev[j] = R2[j] * job.carriedT;
+                s[j] = load2(carry[j]);
+                c[j] = load2(carry[j] + 4);
+            }
+            sincosAccurate<W>(d, sd, cd);
+        } else {
+            EACH prev[j] = R2[j] * job.T[0];
+            sincosAccurate<W>(prev, s, c);
+            if (K > 1) {
+                sincosAccurate<W>(d, sd, cd);
+            } else {
+                EACH sd[j] = both(0), cd[j] = both(1);
+            }
+            accumulate(0);
+            k = 1;
+        }
+        for (; k < K; ++k) {
             const double T = job.T[k];
             EACH {
                 const TwoDoubles phase = R2[j] * T;
@@ -151,7 +181,12 @@ void pairsSteps(const StepsJob& job, const std::size_t* at, FieldTally& tally,
                 s[j] = s1 + c1 * e;
                 c[j] = c1 - s1 * e;
             }
+            accumulate(k);
         }
+        if (job.carry) EACH {
+                store2(carry[j], s[j]);
+                store2(carry[j] + 4, c[j]);
+            }
     }
     for (int k = 0; k < K; ++k) EACH {
             const TwoDoubles intensity = ts[k][j] * ts[k][j] + tc[k][j] * tc[k][j];
@@ -165,7 +200,7 @@ void pairsSteps(const StepsJob& job, const std::size_t* at, FieldTally& tally,
 }  // namespace
 
 double largestWaveNumber(const StepsJob& job) {
-    double Tmax = std::abs(job.delta);
+    double Tmax = std::max(std::abs(job.delta), job.resume ? job.carriedTmax : 0.0);
     for (int k = 0; k < job.steps; ++k) Tmax = std::max(Tmax, job.T[k]);
     return Tmax;
 }
@@ -224,16 +259,29 @@ bool prepareSteps(StepsJob& job) {
     if (K < 1 || K > kMaxBlockSteps || job.count < 1 || job.count > 1000) return false;
     for (int k = 0; k < K; ++k)
         if (!(job.T[k] >= 0.5 && job.T[k] <= kAccurateRange)) return false;
-    job.delta = K > 1 ? job.T[1] - job.T[0] : 0;
-    for (int k = 0; k + 1 < K; ++k) {
-        if (!(job.T[k + 1] >= 0.51 * job.T[k] && job.T[k + 1] <= 1.96 * job.T[k])) return false;
-        if (!(std::abs((job.T[k + 1] - job.T[k]) - job.delta) <= 0x1p-50)) return false;
+    // The wave numbers in turn, the carried one first when going on.
+    double T[kMaxBlockSteps + 1];
+    int n = 0;
+    int first = 0;  // rotations from the accurate start to step 0
+    if (job.resume) {
+        if (!job.carry || job.rotations < 0 || job.rotations + K > kMaxRotations ||
+            !(job.carriedT >= 0.5 && job.carriedT <= kAccurateRange))
+            return false;
+        T[n++] = job.carriedT;
+        first = job.rotations + 1;
+    }
+    std::copy(job.T, job.T + K, T + n);
+    n += K;
+    job.delta = n > 1 ? T[1] - T[0] : 0;
+    for (int k = 0; k + 1 < n; ++k) {
+        if (!(T[k + 1] >= 0.51 * T[k] && T[k + 1] <= 1.96 * T[k])) return false;
+        if (!(std::abs((T[k + 1] - T[k]) - job.delta) <= 0x1p-50)) return false;
     }
     int m = 0;
     while ((1 << m) < job.count + 1) ++m;
     const double U = std::ldexp(1.0, m - 53);
     for (int k = 0; k < K; ++k) {
-        const double E = (3 + 6.5 * k) * kU + kLibraryError;
+        const double E = (3 + 6.5 * (first + k)) * kU + kLibraryError;
         job.guard[k] = (2 * E + 1.5 * U) * (1 + 0x1p-20);  // the factor covers this rounding
     }
     return true;

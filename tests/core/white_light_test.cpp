@@ -85,6 +85,7 @@ field::WhiteLightStats expectSameRuns(int sources, int step, int height, const H
         const field::WhiteLightStats& stats = fast.d->whiteLightStats();
         all.blocks += stats.blocks;
         all.avx2Blocks += stats.avx2Blocks;
+        all.resumedBlocks += stats.resumedBlocks;
         all.stepsAhead += stats.stepsAhead;
         all.stepsSingle += stats.stepsSingle;
         all.recomputed += stats.recomputed;
@@ -108,6 +109,8 @@ TEST_P(WholeRun, EveryEventPointAsThePlainLoops) {
         EXPECT_EQ(stats.stepsAhead, 2 * 58);
         EXPECT_EQ(stats.blocks, 2 * 5);  // 2, 4, 8, 16 and 28 steps
         EXPECT_EQ(stats.avx2Blocks, vectorPathExpected() ? 5 : 0);
+        // One accurate start a run where the rotation is kept (up to 30 sources).
+        EXPECT_EQ(stats.resumedBlocks, sources <= 30 ? 2 * 4 : 0);
     }
 }
 
@@ -204,6 +207,30 @@ const Event kEvents[] = {
      [](Program& p, int) {
          if (p.S.F == 465) p.S.F = 600;
      }},
+    // Between two blocks, where the next one would go on from the rotation the one before left.
+    {"HeightChangedBetweenBlocks",
+     [](Program& p, int) {
+         if (p.S.F == 520) p.controls.sliderL = 120;
+     }},
+    {"SourceMovedBetweenBlocks",
+     [](Program& p, int) {
+         if (p.S.F == 480) p.S.IST(3, 1) += 2;
+     }},
+    {"ScreenCoordinateChangedBetweenBlocks",
+     [](Program& p, int) {
+         if (p.S.F == 600) p.S.SCR(5, 10, 3) = 11;
+     }},
+    {"FrequencySkippedBetweenBlocks",
+     [](Program& p, int) {
+         if (p.S.F == 520) p.S.F = 540;
+     }},
+    {"NestedMonochromeRunBetweenBlocks",
+     [](Program& p, int) {
+         if (p.S.F != 480) return;
+         p.controls.check1 = 0;
+         p.d->START_RUN();
+         p.controls.check1 = 1;
+     }},
 };
 
 void PrintTo(const Event& event, std::ostream* os) { *os << event.name; }
@@ -245,6 +272,15 @@ TEST(WhiteLightBlocks, ComputedAheadNoMoreThanUsed) {
     for (std::size_t i = 0; i < computed.size(); ++i)
         EXPECT_LE(computed[i], static_cast<std::int64_t>(2 * i + 1)) << i;
     EXPECT_EQ(computed.back(), 58);
+}
+
+// A job that goes on from carried values at the wave number T, `rotations` from their start.
+void goOn(field::StepsJob& job, double T, int rotations) {
+    static double carry[8];
+    job.carry = carry;
+    job.resume = true;
+    job.carriedT = job.carriedTmax = T;
+    job.rotations = rotations;
 }
 
 // Each precondition of the rotation, broken alone, rejects the block; the wave numbers of a run
@@ -294,6 +330,21 @@ TEST(PrepareSteps, RejectsEveryBlockTheArgumentDoesNotCover) {
          },
          false},
         {"uneven steps", [](field::StepsJob& j) { j.T[5] += 0x1p-45; }, false},
+        // Going on from the rotation of the block before, whose last wave number was 0.89.
+        {"going on to the last rotation the argument bounds",
+         [](field::StepsJob& j) { goOn(j, 0.89, field::kMaxRotations - 8); }, true},
+        {"going on past it", [](field::StepsJob& j) { goOn(j, 0.89, field::kMaxRotations - 7); },
+         false},
+        {"going on from a wave number one step too far back",
+         [](field::StepsJob& j) { goOn(j, 0.88, 0); }, false},
+        {"going on from a wave number below 1/2", [](field::StepsJob& j) { goOn(j, 0.45, 0); },
+         false},
+        {"going on without the values to go on from",
+         [](field::StepsJob& j) {
+             goOn(j, 0.89, 0);
+             j.carry = nullptr;
+         },
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
