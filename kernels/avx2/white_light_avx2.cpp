@@ -5,6 +5,7 @@
 #include <immintrin.h>
 
 #include <cmath>
+#include <cstdint>
 
 #include "kernels/accurate_constants.h"
 #include "kernels/white_light_blocks.h"
@@ -57,14 +58,23 @@ inline void sincosAccurate(const __m256d (&x)[W], __m256d (&s)[W], __m256d (&c)[
 }
 
 // Redoes one step of the lanes in `mask` with the C library from the sums before it.
-void redoStep(int mask, __m256d phase, double* ts, double* tc) {
+void redoStep(int mask, __m256d phase, const double* beforeS, const double* beforeC, double* s,
+              double* c) {
     alignas(32) double ph[4];
     _mm256_store_pd(ph, phase);
     for (int lane = 0; lane < 4; ++lane)
         if (mask >> lane & 1) {
-            ts[lane] = static_cast<float>(ts[lane] + std::sin(ph[lane]));
-            tc[lane] = static_cast<float>(tc[lane] + std::cos(ph[lane]));
+            s[lane] = static_cast<float>(beforeS[lane] + std::sin(ph[lane]));
+            c[lane] = static_cast<float>(beforeC[lane] + std::cos(ph[lane]));
         }
+}
+
+// The lanes where lo and hi lie in different cells of patterns (portable/two_doubles.h,
+// apartCells) hold a bit above the cell's; hiUp is hi's pattern plus half a cell.
+inline __m256i apartCells(__m256d lo, __m256d hi, __m256i& hiUp) {
+    const __m256i half = _mm256_set1_epi64x(std::int64_t{1} << 28);
+    hiUp = _mm256_add_epi64(_mm256_castpd_si256(hi), half);
+    return _mm256_xor_si256(_mm256_add_epi64(_mm256_castpd_si256(lo), half), hiUp);
 }
 
 // One step of the float sums of W vectors: float(fl(t + value)), guarded near midpoints.
@@ -73,6 +83,7 @@ inline void accumulate(const StepsJob& job, int k, const __m256d (&R2)[W], const
                        const __m256d (&c)[W], double (*ts)[4], double (*tc)[4], bool guard,
                        double perturbation, FieldTally& tally) {
     const __m256d B = set(job.guard[k]);
+    const __m256i high = _mm256_set1_epi64x(static_cast<std::int64_t>(~((1ull << 29) - 1)));
     EACH {
         __m256d vs = s[j], vc = c[j];
         if constexpr (Perturbed) {
@@ -81,26 +92,25 @@ inline void accumulate(const StepsJob& job, int k, const __m256d (&R2)[W], const
         }
         const __m256d sumS = add(_mm256_load_pd(ts[j]), vs);
         const __m256d sumC = add(_mm256_load_pd(tc[j]), vc);
-        const __m128 loS = _mm256_cvtpd_ps(sub(sumS, B));
-        const __m128 hiS = _mm256_cvtpd_ps(add(sumS, B));
-        const __m128 loC = _mm256_cvtpd_ps(sub(sumC, B));
-        const __m128 hiC = _mm256_cvtpd_ps(add(sumC, B));
-        const int mask =
-            _mm_movemask_ps(_mm_or_ps(_mm_cmpneq_ps(loS, hiS), _mm_cmpneq_ps(loC, hiC)));
-        if (mask != 0 && guard) [[unlikely]] {
-            const __m256d keepS = _mm256_cvtps_pd(loS), keepC = _mm256_cvtps_pd(loC);
+        __m256i upS, upC;
+        const __m256i apart = _mm256_or_si256(apartCells(sub(sumS, B), add(sumS, B), upS),
+                                              apartCells(sub(sumC, B), add(sumC, B), upC));
+        const __m256d afterS = _mm256_castsi256_pd(_mm256_and_si256(upS, high));
+        const __m256d afterC = _mm256_castsi256_pd(_mm256_and_si256(upC, high));
+        if (!_mm256_testz_si256(apart, high) && guard) [[unlikely]] {
+            const __m256i inside =
+                _mm256_cmpeq_epi64(_mm256_and_si256(apart, high), _mm256_setzero_si256());
+            const int mask = ~_mm256_movemask_pd(_mm256_castsi256_pd(inside)) & 15;
             alignas(32) double newS[4], newC[4];
-            _mm256_store_pd(newS, keepS);
-            _mm256_store_pd(newC, keepC);
-            for (int lane = 0; lane < 4; ++lane)
-                if (mask >> lane & 1) newS[lane] = ts[j][lane], newC[lane] = tc[j][lane];
-            redoStep(mask, mul(R2[j], set(job.T[k])), newS, newC);
+            _mm256_store_pd(newS, afterS);
+            _mm256_store_pd(newC, afterC);
+            redoStep(mask, mul(R2[j], set(job.T[k])), ts[j], tc[j], newS, newC);
             _mm256_store_pd(ts[j], _mm256_load_pd(newS));
             _mm256_store_pd(tc[j], _mm256_load_pd(newC));
             tally.recomputed += __builtin_popcount(mask);
         } else {
-            _mm256_store_pd(ts[j], _mm256_cvtps_pd(loS));
-            _mm256_store_pd(tc[j], _mm256_cvtps_pd(loC));
+            _mm256_store_pd(ts[j], afterS);
+            _mm256_store_pd(tc[j], afterC);
         }
     }
 }

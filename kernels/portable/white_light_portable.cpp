@@ -62,11 +62,28 @@
 // value the guard forms, is smaller than 2^m where n + 1 <= 2^m, so its ulp is at most
 // U = 2^(m − 53), and |fl(t + g) − s| <= E + U. With B >= E + 1.5U,
 // fl(s − B) <= s − B + U/2 <= s − E − U <= fl(t + g), and likewise fl(s + B) >= fl(t + g); rounding
-// to float is monotone, so float(fl(s − B)) == float(fl(s + B)) means t' is that float, and by
-// induction from t = 0 every stored sum of the point is the plain loops'. A step where the two
-// differ is redone with std::sin and std::cos from the sums before it. We take
+// to float is monotone, so when lo = fl(s − B) and hi = fl(s + B) round to the same float, t' is
+// that float, and by induction from t = 0 every stored sum of the point is the plain loops'. A
+// step where they may not is redone with std::sin and std::cos from the sums before it. We take
 // B_j = 2·E + 1.5U (the `guard` of each step), which leaves a margin of E >= 35u: the tests add
 // 2^-48 = 32u to every rotated value without changing a bit.
+//
+// The test on the bits (apartCells in two_doubles.h). As B exceeds 2E + 1.5U and E > 0, the
+// inequalities above are strict: fl(t + g) lies strictly between lo = fl(s − B) and
+// hi = fl(s + B). Read a double's bits as an integer X: for a double whose float is normal,
+// rounding to float is rounding X to a multiple of 2^29 with ties to even (the low 29 bits are
+// those float drops, a carry out of the fraction steps the exponent as the next float does, the
+// sign bit stays), and the float's own double has the rounded pattern. So every double strictly
+// inside the cell of patterns from c·2^29 − 2^28 to c·2^29 + 2^28 rounds to the float of pattern
+// c·2^29, and only the cell's ends are ties. When (X_lo + 2^28) >> 29 = (X_hi + 2^28) >> 29, lo
+// and hi lie in one cell [c·2^29 − 2^28, c·2^29 + 2^28), the doubles strictly between them strictly
+// inside it (on one side of zero patterns are ordered as magnitudes; across it they differ in
+// bit 63), and fl(t + g) is one of those: t' is the cell's float, whose double is X_hi + 2^28 with
+// the low 29 bits cleared. Float's range needs no test: two doubles of one cell lie within a
+// factor 1 + 2^-22 of each other, and lo, hi lie 2B − U >= 2U >= 2^-51 apart, so both exceed
+// 2^-30, far above float's subnormals; every sum stays below 2^m <= 2^10, far below its largest.
+// The test takes integer additions and an exclusive or, which run on every vector pipe, where
+// the conversions to float ran on two.
 //
 // The sign of a zero may differ from the library's; t + 0 and t − 0 are the same stored float.
 #include <algorithm>
@@ -148,7 +165,7 @@ void pairsSteps(const StepsJob& job, const std::size_t* at, FieldTally& tally,
                 TwoDoubles vs = s[j], vc = c[j];
                 if constexpr (Perturbed) vs += perturbation, vc += perturbation;
                 tally.recomputed +=
-                    guardedStep(ts[k][j], tc[k][j], vs, vc, prev[j], job.guard[k], guard);
+                    cellGuardedStep(ts[k][j], tc[k][j], vs, vc, prev[j], job.guard[k], guard);
             }
         };
         int k = 0;
