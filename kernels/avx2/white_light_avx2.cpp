@@ -1,7 +1,10 @@
 // The rotation through the steps of a white-light block, four points to a vector. This file alone
 // of the white-light ones is compiled for AVX2; the run calls it only after avx2Supported(). Its
-// operations are those of portable/white_light_portable.cpp, in the same order and without fused
-// multiply-adds, so both give the same values bit for bit; the argument for them stands there.
+// operations are those of portable/white_light_portable.cpp, in the same order, except that the
+// rotation fuses each product into the sum after it: the accurate kernel gives the same values as
+// the portable one bit for bit, the rotated values differ from the portable ones in their last
+// bits, and the sums and intensities are the plain loops' in both. The argument for them stands
+// there.
 #include <immintrin.h>
 
 #include <cmath>
@@ -167,10 +170,10 @@ void groupsSteps(const StepsJob& job, const std::size_t* at, FieldTally& tally,
                 const __m256d phase = mul(R2[j], T);
                 const __m256d e = sub(sub(phase, prev[j]), d[j]);
                 prev[j] = phase;
-                const __m256d s1 = add(mul(s[j], cd[j]), mul(c[j], sd[j]));
-                const __m256d c1 = sub(mul(c[j], cd[j]), mul(s[j], sd[j]));
-                s[j] = add(s1, mul(c1, e));
-                c[j] = sub(c1, mul(s1, e));
+                const __m256d s1 = _mm256_fmadd_pd(s[j], cd[j], mul(c[j], sd[j]));
+                const __m256d c1 = _mm256_fmsub_pd(c[j], cd[j], mul(s[j], sd[j]));
+                s[j] = _mm256_fmadd_pd(c1, e, s1);
+                c[j] = _mm256_fnmadd_pd(s1, e, c1);
             }
             accumulate<W, Perturbed>(job, k, R2, s, c, ts[k], tc[k], guard, perturbation, tally);
         }

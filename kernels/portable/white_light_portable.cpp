@@ -1,7 +1,9 @@
 // The rotation through the steps of a white-light block two points to a vector
 // (portable/two_doubles.h), which every processor without AVX2 runs, and the block's preconditions.
 // avx2/white_light_avx2.cpp does the same operations in the same order four points at a time,
-// so the two give the same values bit for bit.
+// but with the rotation's products fused into the sums after them: its accurate kernel gives the
+// same values bit for bit, its rotated values differ in their last bits and keep the same bound
+// (below), and both give the plain loops' sums.
 //
 // Why the sums come out as the plain loops' bits (u = 2^-53; sizes are absolute).
 //
@@ -43,6 +45,12 @@
 // at √2·2u. After j steps both lie within E_j = (3 + 6.5·j)·u of the true values, under 2^-44.4
 // at j = 58. No step of a run needs a new anchor, and none of a block does.
 //
+// The AVX2 kernel fuses: s1 = fl(s·cd + fl(c·sd)), c1 = fl(c·cd − fl(s·sd)), s = fl(s1 + c1·e),
+// c = fl(c1 − s1·e). That drops the roundings of s·cd, c·cd, c1·e and s1·e and keeps the others
+// (the products' errors now u·|c·sd| and u·|s·sd|, a vector no longer than u), so each of its
+// steps adds no more than the bound above, and E_j and all that follows hold for it too. Its
+// rotated values differ from this kernel's in their last bits, its sums and intensities do not.
+//
 // From block to block. A block may go on from the values that the block before left at its last
 // step (StepsJob::carry) instead of an accurate start. At the same point and source R2 is the
 // same double (the same operations on the same inputs; the run checks the inputs), so the first
@@ -68,7 +76,7 @@
 // B_j = 2·E + 1.5U (the `guard` of each step), which leaves a margin of E >= 35u: the tests add
 // 2^-48 = 32u to every rotated value without changing a bit.
 //
-// The test on the bits (apartCells in two_doubles.h). As B exceeds 2E + 1.5U and E > 0, the
+// The test on the bits (apartCells in two_doubles.h). As B >= 2E + 1.5U and E > 0, the
 // inequalities above are strict: fl(t + g) lies strictly between lo = fl(s − B) and
 // hi = fl(s + B). Read a double's bits as an integer X: for a double whose float is normal,
 // rounding to float is rounding X to a multiple of 2^29 with ties to even (the low 29 bits are
