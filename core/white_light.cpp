@@ -55,8 +55,9 @@ bool Diffraction::computeBlock(int wanted, std::uint64_t owner, bool avx2) {
     field::WhiteLightWork& w = work_->white;
     field::Block& b = w.block;
     // The rotation goes on from the block before when that block belongs to this run, all its
-    // steps were taken, and it read what this one reads; prepareSteps checks that the wave
-    // numbers go on from its last one.
+    // steps were taken, and it read what this one reads (a nested run's blocks belong to that
+    // run); prepareSteps checks that the argument covers the wave numbers from its last one on,
+    // else the block starts anew.
     const bool resume = b.owner == owner && b.carried && b.next == b.steps && b.sameInputs(S);
     b.owner = 0;
     b.carried = false;
