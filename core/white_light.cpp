@@ -113,7 +113,8 @@ bool Diffraction::computeBlock(int wanted, std::uint64_t owner, bool avx2) {
         [&](std::size_t chunk) {
             const std::size_t g0 = chunk * chunkGroups;
             const std::size_t g1 = std::min(grid.groups, g0 + chunkGroups);
-            field::gatherPoints(S, grid, 4 * g0, 4 * g1, w.px.data(), w.py.data());
+            // Going on, the block before gathered the same points.
+            if (!job.resume) field::gatherPoints(S, grid, 4 * g0, 4 * g1, w.px.data(), w.py.data());
             field::FieldTally& tally = results.tallies[chunk];
             results.ok[chunk] = avx2 ? field::stepsBlockAvx2(job, g0, g1, tally, seam)
                                      : field::stepsBlockPortable(job, g0, g1, tally, seam);
