@@ -90,8 +90,9 @@ BENCHMARK(BM_CalcField_Threads)
 
 // A whole white-light START_RUN without a window: 59 computations, the colour sums and the
 // colour painter.
-void whiteLightRun(benchmark::State& state, FieldPath path) {
-    Scene scene(static_cast<int>(state.range(0)), path, true);
+void whiteLightRun(benchmark::State& state, FieldPath path, double shortestGap = 0) {
+    Scene scene(shortestGap > 0 ? 1 : static_cast<int>(state.range(0)), path, true);
+    if (shortestGap > 0) scene.d->shortestGap = shortestGap;
     // The longest time between two event points, or from the start to the first.
     auto last = std::chrono::steady_clock::now();
     double longestGap = 0;
@@ -108,16 +109,23 @@ void whiteLightRun(benchmark::State& state, FieldPath path) {
     reportEvaluations(state, scene, 59 * scene.evaluations());
     state.counters["longest_gap_ms"] = 1000 * longestGap;
     // Per run: the steps of blocks redone with the C library at a point and source, the steps
-    // taken from blocks, and the blocks computed (each starts with accurate sines and cosines);
-    // the longest time a block took.
+    // taken from blocks, the blocks computed and those of them that went on from the rotation of
+    // the block before (the others start with accurate sines and cosines); the longest time a
+    // block took.
     const field::WhiteLightStats& stats = scene.d->whiteLightStats();
     const double runs = static_cast<double>(state.iterations());
     state.counters["redone_steps"] = static_cast<double>(stats.recomputed) / runs;
     state.counters["steps_ahead"] = static_cast<double>(stats.stepsAhead) / runs;
     state.counters["blocks"] = static_cast<double>(stats.blocks) / runs;
+    state.counters["resumed"] = static_cast<double>(stats.resumedBlocks) / runs;
     state.counters["longest_block_ms"] = 1000 * stats.longestBlockSeconds;
 }
 void BM_WhiteLightRun(benchmark::State& state) { whiteLightRun(state, FieldPath::Auto); }
+// Blocks of 2, 4, 8, 16 and 28 steps whatever they take, as the tests size them: the kernels'
+// own time, which the machine's load changes less than it changes the blocks' sizes.
+void BM_WhiteLightRun_Doubling(benchmark::State& state) {
+    whiteLightRun(state, state.range(0) != 0 ? FieldPath::Portable : FieldPath::Auto, 1e9);
+}
 void BM_WhiteLightRun_Reference(benchmark::State& state) {
     whiteLightRun(state, FieldPath::Reference);
 }
@@ -131,6 +139,12 @@ void BM_WhiteLightRun_OneThread(benchmark::State& state) {
 }
 BENCHMARK(BM_WhiteLightRun)->Arg(1)->Arg(10)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WhiteLightRun_Portable)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WhiteLightRun_Doubling)
+    ->ArgName("portable")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WhiteLightRun_OneThread)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WhiteLightRun_Reference)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 

@@ -74,7 +74,13 @@ int Diffraction::planSteps(int wanted, double* T) const {
 bool Diffraction::computeBlock(int wanted, std::uint64_t owner, bool avx2) {
     field::WhiteLightWork& w = work_->white;
     field::Block& b = w.block;
+    // The rotation goes on from the block before when that block belongs to this run, all its
+    // steps were taken, and it read what this one reads (a nested run's blocks belong to that
+    // run); prepareSteps checks that the argument covers the wave numbers from its last one on,
+    // else the block starts anew.
+    const bool resume = b.owner == owner && b.carried && b.next == b.steps && b.sameInputs(S);
     b.owner = 0;
+    b.carried = false;
     const int count = S.KIST;
     // Beyond 181 the closing mean's HS·HS overflows; the plain loops raise there.
     if (count < 1 || count > S.IST.bounds[0].hi || S.HS > 181) return false;
@@ -83,7 +89,18 @@ bool Diffraction::computeBlock(int wanted, std::uint64_t owner, bool avx2) {
     job.steps = planSteps(wanted, job.T);
     job.count = count;
     job.L2 = S.L2;
-    if (!field::prepareSteps(job)) return false;
+    if (count <= field::kCarriedSources && !w.carry.empty()) job.carry = w.carry.data();
+    if (resume && job.carry) {
+        job.resume = true;
+        job.carriedT = b.T[b.steps - 1];
+        job.carriedTmax = b.carriedTmax;
+        job.rotations = b.rotations;
+    }
+    if (!field::prepareSteps(job)) {
+        if (!job.resume) return false;
+        job.resume = false;  // not the continuation: an accurate start
+        if (!field::prepareSteps(job)) return false;
+    }
 
     const field::Grid grid(S.HS);
     w.px.resize(4 * grid.groups);
@@ -116,7 +133,8 @@ bool Diffraction::computeBlock(int wanted, std::uint64_t owner, bool avx2) {
         [&](std::size_t chunk) {
             const std::size_t g0 = chunk * chunkGroups;
             const std::size_t g1 = std::min(grid.groups, g0 + chunkGroups);
-            field::gatherPoints(S, grid, 4 * g0, 4 * g1, w.px.data(), w.py.data());
+            // Going on, the block before gathered the same points.
+            if (!job.resume) field::gatherPoints(S, grid, 4 * g0, 4 * g1, w.px.data(), w.py.data());
             field::FieldTally& tally = results.tallies[chunk];
             results.ok[chunk] = avx2 ? field::stepsBlockAvx2(job, g0, g1, tally, seam)
                                      : field::stepsBlockPortable(job, g0, g1, tally, seam);
@@ -158,8 +176,12 @@ bool Diffraction::computeBlock(int wanted, std::uint64_t owner, bool avx2) {
     b.next = 0;
     b.applied = 0;
     b.owner = owner;
+    b.carried = job.carry != nullptr;
+    b.rotations = (job.resume ? job.rotations + 1 : 0) + K - 1;
+    b.carriedTmax = field::largestWaveNumber(job);
     field::WhiteLightStats& stats = w.stats;
     stats.blocks += 1;
+    stats.resumedBlocks += job.resume ? 1 : 0;
     stats.avx2Blocks += avx2 ? 1 : 0;
     stats.evaluations += static_cast<std::int64_t>(grid.points) * count * K;
     const field::FieldTally tally = results.total();

@@ -77,9 +77,11 @@ void Block::snapshot(const State& S) {
 }
 
 bool Block::matches(const State& S) {
-    if (std::memcmp(&S.T, &T[next], sizeof S.T) != 0 || !sameFloats(&S.L2, &L2, 1) || S.HS != HS ||
-        S.KIST != KIST)
-        return false;
+    return next < steps && std::memcmp(&S.T, &T[next], sizeof S.T) == 0 && sameInputs(S);
+}
+
+bool Block::sameInputs(const State& S) {
+    if (!sameFloats(&S.L2, &L2, 1) || S.HS != HS || S.KIST != KIST) return false;
     for (int n = 0; n < KIST; ++n)
         if (!sameFloats(&S.IST(n + 1, 1), &ist[2 * n], 1) ||
             !sameFloats(&S.IST(n + 1, 2), &ist[2 * n + 1], 1))
@@ -91,6 +93,10 @@ bool Block::matches(const State& S) {
         touched = false;
     }
     return true;
+}
+
+void WhiteLightWork::prepareCarry() {
+    if (carry.empty()) carry.assign(8 * Grid(1).groups * kCarriedSources, 0.0);
 }
 
 }  // namespace diffraction::field

@@ -99,16 +99,25 @@ struct Block {
     // What each step taken adds to COL: the weight Y_RAD and row NRAD of RAD at that step.
     double weight[kMaxBlockSteps] = {};
     float rad[kMaxBlockSteps][3] = {};
+    // Whether the work space's carry holds the rotation at the block's last step, how many
+    // rotations from its accurate start, and the largest wave number checked since that start
+    // (StepsJob::carriedTmax).
+    bool carried = false;
+    int rotations = 0;
+    double carriedTmax = 0;
 
     void snapshot(const State& S);  // the inputs other than T
     // Whether S is what the block assumed for its next step.
     bool matches(const State& S);
+    // Whether the inputs other than T are what the block read.
+    bool sameInputs(const State& S);
 };
 
 // Counts of a program's white-light steps since they were last cleared.
 struct WhiteLightStats {
     std::int64_t blocks = 0;         // blocks computed
     std::int64_t avx2Blocks = 0;     // of them, by the AVX2 kernel
+    std::int64_t resumedBlocks = 0;  // of them, going on from the rotation of the block before
     std::int64_t stepsAhead = 0;     // steps taken from blocks
     std::int64_t stepsSingle = 0;    // single steps: CALC_FIELD and the colour sums
     std::int64_t evaluations = 0;    // points times sources times steps of the blocks
@@ -117,11 +126,19 @@ struct WhiteLightStats {
     double longestBlockSeconds = 0;  // the longest time a block took
 };
 
+// The rotation carried from block to block is kept for up to this many sources (the setup's),
+// on the grid of step 1 and any coarser one: 19.4 MB. More sources start every block anew.
+inline constexpr int kCarriedSources = 30;
+
 struct WhiteLightWork {
     std::uint64_t runs = 0;  // white-light runs started, for their ids
     // Calls of settle: after one, the state may have been changed from outside the run.
     std::uint64_t settles = 0;
     Block block;
+    // StepsJob::carry for kCarriedSources on the finest grid: allocated and written through
+    // before the first run, so that no block meets its pages' first faults.
+    std::vector<double> carry;
+    void prepareCarry();
     std::vector<double> px, py;
     Sources sources;
     OrderedChunks chunks;

@@ -25,6 +25,10 @@ inline constexpr double kAccurateRange = 0x1p10;
 // The accurate kernel's absolute error within kAccurateRange, in units of 2^-53.
 inline constexpr double kAccurateError = 2;
 
+// The most rotations from one accurate start that the argument covers: a run's 59 steps need
+// at most 58.
+inline constexpr int kMaxRotations = 58;
+
 // What a block reads: the points and sources as in FieldJob, the block's wave numbers, and
 // where its intensities go (step k's of point p at intensity[k * stride + p]).
 struct StepsJob {
@@ -38,7 +42,18 @@ struct StepsJob {
     double L2 = 0;
     int steps = 0;
     double T[kMaxBlockSteps] = {};
-    double delta = 0;  // T[1] − T[0]: the rotation's step of the wave number
+    // The rotation's step of the wave number: T[1] − T[0], or T[0] − carriedT going on.
+    double delta = 0;
+    // The rotation from block to block: per group of four points and source (group g, source n
+    // at carry[8 * (g * count + n)]), the four points' sines, then their cosines, at the block's
+    // last step. Null: the block starts with the accurate kernel and leaves nothing.
+    double* carry = nullptr;
+    // Whether the block goes on from `carry`, which holds the values at the wave number carriedT,
+    // `rotations` rotations from their accurate start; carriedTmax is the largest wave number
+    // (or step) that every block since that start checked its points against.
+    bool resume = false;
+    double carriedT = 0, carriedTmax = 0;
+    int rotations = 0;
     // Half-widths of the guard near float rounding midpoints, step by step (see the argument).
     double guard[kMaxBlockSteps] = {};
     float* intensity = nullptr;
@@ -48,7 +63,9 @@ struct StepsJob {
 // True when the block suits the rotation: 1 to kMaxBlockSteps steps, 1 to 1000 sources, every
 // wave number within [1/2, kAccurateRange] (with the phases within kAccurateRange, T_k >= 1/2
 // keeps R2 <= 2^11, which the argument needs), each next one within [0.51, 1.96] times the one
-// before, and their differences within 2^-50 of `delta`. Fills `delta` and `guard`.
+// before, and their differences within 2^-50 of `delta`; going on from `carry`, carriedT counts
+// as the wave number before the first, and the last step is at most kMaxRotations rotations
+// from the accurate start. Fills `delta` and `guard`.
 bool prepareSteps(StepsJob& job);
 
 // Groups [firstGroup, endGroup) for every step of the block. False when a phase is not finite.
@@ -57,8 +74,9 @@ bool stepsBlockPortable(const StepsJob& job, std::size_t firstGroup, std::size_t
 bool stepsBlockAvx2(const StepsJob& job, std::size_t firstGroup, std::size_t endGroup,
                     FieldTally& tally, const KernelSeam* seam);
 
-// The largest wave number of the block, or its step if that is larger: what the range of the
-// accurate kernel is checked against.
+// The largest wave number of the block, or its step if that is larger, or carriedTmax going on:
+// what the range of the accurate kernel is checked against. A group beyond it leaves nothing in
+// `carry`, and stays beyond it in every block that goes on.
 double largestWaveNumber(const StepsJob& job);
 
 // Whether every phase of the points [p, p + 4), and R2 times the step of the wave numbers, lies

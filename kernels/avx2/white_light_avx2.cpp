@@ -1,10 +1,14 @@
 // The rotation through the steps of a white-light block, four points to a vector. This file alone
 // of the white-light ones is compiled for AVX2; the run calls it only after avx2Supported(). Its
-// operations are those of portable/white_light_portable.cpp, in the same order and without fused
-// multiply-adds, so both give the same values bit for bit; the argument for them stands there.
+// operations are those of portable/white_light_portable.cpp, in the same order, except that the
+// rotation fuses each product into the sum after it: the accurate kernel gives the same values as
+// the portable one bit for bit, the rotated values differ from the portable ones in their last
+// bits, and the sums and intensities are the plain loops' in both. The argument for them stands
+// there.
 #include <immintrin.h>
 
 #include <cmath>
+#include <cstdint>
 
 #include "kernels/accurate_constants.h"
 #include "kernels/white_light_blocks.h"
@@ -57,14 +61,23 @@ inline void sincosAccurate(const __m256d (&x)[W], __m256d (&s)[W], __m256d (&c)[
 }
 
 // Redoes one step of the lanes in `mask` with the C library from the sums before it.
-void redoStep(int mask, __m256d phase, double* ts, double* tc) {
+void redoStep(int mask, __m256d phase, const double* beforeS, const double* beforeC, double* s,
+              double* c) {
     alignas(32) double ph[4];
     _mm256_store_pd(ph, phase);
     for (int lane = 0; lane < 4; ++lane)
         if (mask >> lane & 1) {
-            ts[lane] = static_cast<float>(ts[lane] + std::sin(ph[lane]));
-            tc[lane] = static_cast<float>(tc[lane] + std::cos(ph[lane]));
+            s[lane] = static_cast<float>(beforeS[lane] + std::sin(ph[lane]));
+            c[lane] = static_cast<float>(beforeC[lane] + std::cos(ph[lane]));
         }
+}
+
+// The lanes where lo and hi lie in different cells of patterns (portable/two_doubles.h,
+// apartCells) hold a bit above the cell's; hiUp is hi's pattern plus half a cell.
+inline __m256i apartCells(__m256d lo, __m256d hi, __m256i& hiUp) {
+    const __m256i half = _mm256_set1_epi64x(std::int64_t{1} << 28);
+    hiUp = _mm256_add_epi64(_mm256_castpd_si256(hi), half);
+    return _mm256_xor_si256(_mm256_add_epi64(_mm256_castpd_si256(lo), half), hiUp);
 }
 
 // One step of the float sums of W vectors: float(fl(t + value)), guarded near midpoints.
@@ -73,6 +86,7 @@ inline void accumulate(const StepsJob& job, int k, const __m256d (&R2)[W], const
                        const __m256d (&c)[W], double (*ts)[4], double (*tc)[4], bool guard,
                        double perturbation, FieldTally& tally) {
     const __m256d B = set(job.guard[k]);
+    const __m256i high = _mm256_set1_epi64x(static_cast<std::int64_t>(~((1ull << 29) - 1)));
     EACH {
         __m256d vs = s[j], vc = c[j];
         if constexpr (Perturbed) {
@@ -81,26 +95,25 @@ inline void accumulate(const StepsJob& job, int k, const __m256d (&R2)[W], const
         }
         const __m256d sumS = add(_mm256_load_pd(ts[j]), vs);
         const __m256d sumC = add(_mm256_load_pd(tc[j]), vc);
-        const __m128 loS = _mm256_cvtpd_ps(sub(sumS, B));
-        const __m128 hiS = _mm256_cvtpd_ps(add(sumS, B));
-        const __m128 loC = _mm256_cvtpd_ps(sub(sumC, B));
-        const __m128 hiC = _mm256_cvtpd_ps(add(sumC, B));
-        const int mask =
-            _mm_movemask_ps(_mm_or_ps(_mm_cmpneq_ps(loS, hiS), _mm_cmpneq_ps(loC, hiC)));
-        if (mask != 0 && guard) [[unlikely]] {
-            const __m256d keepS = _mm256_cvtps_pd(loS), keepC = _mm256_cvtps_pd(loC);
+        __m256i upS, upC;
+        const __m256i apart = _mm256_or_si256(apartCells(sub(sumS, B), add(sumS, B), upS),
+                                              apartCells(sub(sumC, B), add(sumC, B), upC));
+        const __m256d afterS = _mm256_castsi256_pd(_mm256_and_si256(upS, high));
+        const __m256d afterC = _mm256_castsi256_pd(_mm256_and_si256(upC, high));
+        if (!_mm256_testz_si256(apart, high) && guard) [[unlikely]] {
+            const __m256i inside =
+                _mm256_cmpeq_epi64(_mm256_and_si256(apart, high), _mm256_setzero_si256());
+            const int mask = ~_mm256_movemask_pd(_mm256_castsi256_pd(inside)) & 15;
             alignas(32) double newS[4], newC[4];
-            _mm256_store_pd(newS, keepS);
-            _mm256_store_pd(newC, keepC);
-            for (int lane = 0; lane < 4; ++lane)
-                if (mask >> lane & 1) newS[lane] = ts[j][lane], newC[lane] = tc[j][lane];
-            redoStep(mask, mul(R2[j], set(job.T[k])), newS, newC);
+            _mm256_store_pd(newS, afterS);
+            _mm256_store_pd(newC, afterC);
+            redoStep(mask, mul(R2[j], set(job.T[k])), ts[j], tc[j], newS, newC);
             _mm256_store_pd(ts[j], _mm256_load_pd(newS));
             _mm256_store_pd(tc[j], _mm256_load_pd(newC));
             tally.recomputed += __builtin_popcount(mask);
         } else {
-            _mm256_store_pd(ts[j], _mm256_cvtps_pd(loS));
-            _mm256_store_pd(tc[j], _mm256_cvtps_pd(loC));
+            _mm256_store_pd(ts[j], afterS);
+            _mm256_store_pd(tc[j], afterC);
         }
     }
 }
@@ -120,6 +133,9 @@ void groupsSteps(const StepsJob& job, const std::size_t* at, FieldTally& tally,
     for (int n = 0; n < job.count; ++n) {
         const __m256d sx = _mm256_broadcast_sd(job.sx + n);
         const __m256d sy = _mm256_broadcast_sd(job.sy + n);
+        // Where the group's rotated values stay from block to block.
+        double* carry[W];
+        EACH carry[j] = job.carry ? job.carry + 8 * (at[j] / 4 * job.count + n) : nullptr;
         __m256d R2[W], prev[W], d[W], s[W], c[W], sd[W], cd[W];
         EACH {
             const __m256d ddy = sub(sy, _mm256_loadu_pd(job.py + at[j]));
@@ -127,31 +143,44 @@ void groupsSteps(const StepsJob& job, const std::size_t* at, FieldTally& tally,
             const __m256d ddx = sub(sx, _mm256_loadu_pd(job.px + at[j]));
             const __m256d dx2 = mul(ddx, ddx);
             R2[j] = _mm256_sqrt_pd(add(add(dx2, dy2), set(job.L2)));
-            prev[j] = mul(R2[j], set(job.T[0]));
             d[j] = mul(R2[j], set(job.delta));
         }
-        sincosAccurate<W>(prev, s, c);
-        if (K > 1) {
+        int k = 0;
+        if (job.resume) {
+            EACH {
+                prev[j] = mul(R2[j], set(job.carriedT));
+                s[j] = _mm256_loadu_pd(carry[j]);
+                c[j] = _mm256_loadu_pd(carry[j] + 4);
+            }
             sincosAccurate<W>(d, sd, cd);
         } else {
-            EACH sd[j] = set(0.0), cd[j] = set(1.0);
+            EACH prev[j] = mul(R2[j], set(job.T[0]));
+            sincosAccurate<W>(prev, s, c);
+            if (K > 1) {
+                sincosAccurate<W>(d, sd, cd);
+            } else {
+                EACH sd[j] = set(0.0), cd[j] = set(1.0);
+            }
+            accumulate<W, Perturbed>(job, 0, R2, s, c, ts[0], tc[0], guard, perturbation, tally);
+            k = 1;
         }
-        for (int k = 0;;) {
-            double(*sumS)[4] = ts[k];
-            double(*sumC)[4] = tc[k];
-            accumulate<W, Perturbed>(job, k, R2, s, c, sumS, sumC, guard, perturbation, tally);
-            if (++k == K) break;
+        for (; k < K; ++k) {
             const __m256d T = set(job.T[k]);
             EACH {
                 const __m256d phase = mul(R2[j], T);
                 const __m256d e = sub(sub(phase, prev[j]), d[j]);
                 prev[j] = phase;
-                const __m256d s1 = add(mul(s[j], cd[j]), mul(c[j], sd[j]));
-                const __m256d c1 = sub(mul(c[j], cd[j]), mul(s[j], sd[j]));
-                s[j] = add(s1, mul(c1, e));
-                c[j] = sub(c1, mul(s1, e));
+                const __m256d s1 = _mm256_fmadd_pd(s[j], cd[j], mul(c[j], sd[j]));
+                const __m256d c1 = _mm256_fmsub_pd(c[j], cd[j], mul(s[j], sd[j]));
+                s[j] = _mm256_fmadd_pd(c1, e, s1);
+                c[j] = _mm256_fnmadd_pd(s1, e, c1);
             }
+            accumulate<W, Perturbed>(job, k, R2, s, c, ts[k], tc[k], guard, perturbation, tally);
         }
+        if (job.carry) EACH {
+                _mm256_storeu_pd(carry[j], s[j]);
+                _mm256_storeu_pd(carry[j] + 4, c[j]);
+            }
     }
     for (int k = 0; k < K; ++k) EACH {
             const __m256d s0 = _mm256_load_pd(ts[k][j]);

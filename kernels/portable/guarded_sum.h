@@ -43,4 +43,27 @@ inline int guardedStep(TwoDoubles& ts, TwoDoubles& tc, TwoDoubles s, TwoDoubles 
     return redone;
 }
 
+// The same step with the test on the bits, for the white-light blocks: t' is the float of the
+// cell that holds both fl(sum − B) and fl(sum + B); a lane where they lie apart is redone.
+inline int cellGuardedStep(TwoDoubles& ts, TwoDoubles& tc, TwoDoubles s, TwoDoubles c,
+                           TwoDoubles phase, double B, bool guard) {
+    const TwoDoubles sumS = ts + s, sumC = tc + c;
+    const TwoDoubles hiS = sumS + B, hiC = sumC + B;
+    const TwoBits apart = apartCells(sumS - B, hiS) | apartCells(sumC - B, hiC);
+    TwoDoubles afterS = cellFloat(hiS), afterC = cellFloat(hiC);
+    int redone = 0;
+    if (anyBits(apart) && guard) [[unlikely]] {
+        for (int lane = 0; lane < 2; ++lane) {
+            if (apart[lane] == 0) continue;
+            // The sine and cosine of one phase become one sincos call, as in the plain loops.
+            afterS[lane] = static_cast<float>(ts[lane] + std::sin(phase[lane]));
+            afterC[lane] = static_cast<float>(tc[lane] + std::cos(phase[lane]));
+            ++redone;
+        }
+    }
+    ts = afterS;
+    tc = afterC;
+    return redone;
+}
+
 }  // namespace diffraction::field

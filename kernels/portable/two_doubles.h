@@ -32,6 +32,8 @@ inline TwoDoubles load2(const double* p) {
     return v;
 }
 
+inline void store2(double* p, TwoDoubles v) { std::memcpy(p, &v, sizeof v); }
+
 inline TwoDoubles sqrt2(TwoDoubles x) {
 #if defined(__SSE2__)
     return _mm_sqrt_pd(x);
@@ -82,6 +84,28 @@ inline bool roundApart(TwoDoubles a, TwoDoubles b, double B, TwoDoubles& lowA, T
 }
 
 inline bool anyLane(TwoMask m) { return (m[0] | m[1]) != 0; }
+
+// Whether some lane holds a bit.
+inline bool anyBits(TwoBits x) {
+#if defined(__wasm_simd128__)
+    return wasm_v128_any_true((v128_t)x);
+#else
+    return (x[0] | x[1]) != 0;
+#endif
+}
+
+// Float rounding on the bits (the argument stands in white_light_portable.cpp): a double's
+// pattern rounded to a multiple of 2^29 is its float's. The lanes where lo and hi lie in different
+// cells of 2^29 patterns, [c·2^29 − 2^28, c·2^29 + 2^28), hold a bit.
+inline constexpr std::uint64_t kCellHalf = std::uint64_t{1} << 28;
+inline constexpr std::uint64_t kCellHigh = ~((kCellHalf << 1) - 1);  // the bits above a cell
+inline TwoBits apartCells(TwoDoubles lo, TwoDoubles hi) {
+    return (((TwoBits)lo + kCellHalf) ^ ((TwoBits)hi + kCellHalf)) & kCellHigh;
+}
+// The float that v rounds to, as a double, where v lies inside a cell.
+inline TwoDoubles cellFloat(TwoDoubles v) {
+    return (TwoDoubles)(((TwoBits)v + kCellHalf) & kCellHigh);
+}
 
 // a where `pick` is all ones, b where it is zero.
 inline TwoDoubles select(TwoBits pick, TwoDoubles a, TwoDoubles b) {

@@ -1,7 +1,9 @@
 // The rotation through the steps of a white-light block two points to a vector
 // (portable/two_doubles.h), which every processor without AVX2 runs, and the block's preconditions.
 // avx2/white_light_avx2.cpp does the same operations in the same order four points at a time,
-// so the two give the same values bit for bit.
+// but with the rotation's products fused into the sums after them: its accurate kernel gives the
+// same values bit for bit, its rotated values differ in their last bits and keep the same bound
+// (below), and both give the plain loops' sums.
 //
 // Why the sums come out as the plain loops' bits (u = 2^-53; sizes are absolute).
 //
@@ -43,17 +45,53 @@
 // at √2·2u. After j steps both lie within E_j = (3 + 6.5·j)·u of the true values, under 2^-44.4
 // at j = 58. No step of a run needs a new anchor, and none of a block does.
 //
+// The AVX2 kernel fuses: s1 = fl(s·cd + fl(c·sd)), c1 = fl(c·cd − fl(s·sd)), s = fl(s1 + c1·e),
+// c = fl(c1 − s1·e). That drops the roundings of s·cd, c·cd, c1·e and s1·e and keeps the others
+// (the products' errors now u·|c·sd| and u·|s·sd|, a vector no longer than u), so each of its
+// steps adds no more than the bound above, and E_j and all that follows hold for it too. Its
+// rotated values differ from this kernel's in their last bits, its sums and intensities do not.
+//
+// From block to block. A block may go on from the values that the block before left at its last
+// step (StepsJob::carry) instead of an accurate start. At the same point and source R2 is the
+// same double (the same operations on the same inputs; the run checks the inputs), so the first
+// step is one more rotation of the kind above: from φ = fl(R2·carriedT) by δ = T_0 − carriedT,
+// which is exact (Sterbenz, as T_0/carriedT lies within [0.51, 1.96]) and meets the checks on the
+// differences like any other; sd and cd are the accurate kernel's for this block's d. The bound
+// counts rotations from the accurate start, not steps of a block: step k of a block that goes on
+// from values j rotations old is j + 1 + k rotations from it and takes B_(j+1+k) as its guard,
+// and prepareSteps goes on no further than kMaxRotations = 58 (a run's steps after its first),
+// where E_58 < 2^-44.4. A group of points beyond the accurate range leaves no values; the range
+// it is checked against only grows while blocks go on (carriedTmax), so no later block reads
+// them. Either kernel may have left the values: both keep the bound.
+//
 // The guard. The plain loops store t' = float(fl(t + g)) with g the C library's value, which we
 // allow 16 ulp of 1: E_g = 2^-48 (glibc promises less than 1 ulp). We form s = fl(t + k) with k
 // the rotated value, so |(t + g) − (t + k)| <= E = E_j + E_g. With n sources every sum, and every
 // value the guard forms, is smaller than 2^m where n + 1 <= 2^m, so its ulp is at most
 // U = 2^(m − 53), and |fl(t + g) − s| <= E + U. With B >= E + 1.5U,
 // fl(s − B) <= s − B + U/2 <= s − E − U <= fl(t + g), and likewise fl(s + B) >= fl(t + g); rounding
-// to float is monotone, so float(fl(s − B)) == float(fl(s + B)) means t' is that float, and by
-// induction from t = 0 every stored sum of the point is the plain loops'. A step where the two
-// differ is redone with std::sin and std::cos from the sums before it. We take
+// to float is monotone, so when lo = fl(s − B) and hi = fl(s + B) round to the same float, t' is
+// that float, and by induction from t = 0 every stored sum of the point is the plain loops'. A
+// step where they may not is redone with std::sin and std::cos from the sums before it. We take
 // B_j = 2·E + 1.5U (the `guard` of each step), which leaves a margin of E >= 35u: the tests add
 // 2^-48 = 32u to every rotated value without changing a bit.
+//
+// The test on the bits (apartCells in two_doubles.h). As B >= 2E + 1.5U and E > 0, the
+// inequalities above are strict: fl(t + g) lies strictly between lo = fl(s − B) and
+// hi = fl(s + B). Read a double's bits as an integer X: for a double whose float is normal,
+// rounding to float is rounding X to a multiple of 2^29 with ties to even (the low 29 bits are
+// those float drops, a carry out of the fraction steps the exponent as the next float does, the
+// sign bit stays), and the float's own double has the rounded pattern. So every double strictly
+// inside the cell of patterns from c·2^29 − 2^28 to c·2^29 + 2^28 rounds to the float of pattern
+// c·2^29, and only the cell's ends are ties. When (X_lo + 2^28) >> 29 = (X_hi + 2^28) >> 29, lo
+// and hi lie in one cell [c·2^29 − 2^28, c·2^29 + 2^28), the doubles strictly between them strictly
+// inside it (on one side of zero patterns are ordered as magnitudes; across it they differ in
+// bit 63), and fl(t + g) is one of those: t' is the cell's float, whose double is X_hi + 2^28 with
+// the low 29 bits cleared. Float's range needs no test: two doubles of one cell lie within a
+// factor 1 + 2^-22 of each other, and lo, hi lie 2B − U >= 2U >= 2^-51 apart, so both exceed
+// 2^-30, far above float's subnormals; every sum stays below 2^m <= 2^10, far below its largest.
+// The test takes integer additions and an exclusive or, which run on every vector pipe, where
+// the conversions to float ran on two.
 //
 // The sign of a zero may differ from the library's; t + 0 and t − 0 are the same stored float.
 #include <algorithm>
@@ -116,6 +154,10 @@ void pairsSteps(const StepsJob& job, const std::size_t* at, FieldTally& tally,
     for (int n = 0; n < job.count; ++n) {
         const double sx = job.sx[n];
         const double sy = job.sy[n];
+        // Where the pair's rotated values stay from block to block.
+        double* carry[W];
+        EACH carry[j] =
+            job.carry ? job.carry + 8 * (at[j] / 4 * job.count + n) + at[j] % 4 : nullptr;
         TwoDoubles R2[W], prev[W], d[W], s[W], c[W], sd[W], cd[W];
         EACH {
             const TwoDoubles ddy = sy - py[j];
@@ -123,24 +165,37 @@ void pairsSteps(const StepsJob& job, const std::size_t* at, FieldTally& tally,
             const TwoDoubles ddx = sx - px[j];
             const TwoDoubles dx2 = ddx * ddx;
             R2[j] = sqrt2((dx2 + dy2) + job.L2);
-            prev[j] = R2[j] * job.T[0];
             d[j] = R2[j] * job.delta;
         }
-        sincosAccurate<W>(prev, s, c);
-        if (K > 1) {
-            sincosAccurate<W>(d, sd, cd);
-        } else {
-            EACH sd[j] = both(0), cd[j] = both(1);
-        }
-        for (int k = 0;;) {
-            // prev holds this step's phase.
+        // Step k's sums from this step's values; prev holds its phase.
+        auto accumulate = [&](int k) {
             EACH {
                 TwoDoubles vs = s[j], vc = c[j];
                 if constexpr (Perturbed) vs += perturbation, vc += perturbation;
                 tally.recomputed +=
-                    guardedStep(ts[k][j], tc[k][j], vs, vc, prev[j], job.guard[k], guard);
+                    cellGuardedStep(ts[k][j], tc[k][j], vs, vc, prev[j], job.guard[k], guard);
             }
-            if (++k == K) break;
+        };
+        int k = 0;
+        if (job.resume) {
+            EACH {
+                prev[j] = R2[j] * job.carriedT;
+                s[j] = load2(carry[j]);
+                c[j] = load2(carry[j] + 4);
+            }
+            sincosAccurate<W>(d, sd, cd);
+        } else {
+            EACH prev[j] = R2[j] * job.T[0];
+            sincosAccurate<W>(prev, s, c);
+            if (K > 1) {
+                sincosAccurate<W>(d, sd, cd);
+            } else {
+                EACH sd[j] = both(0), cd[j] = both(1);
+            }
+            accumulate(0);
+            k = 1;
+        }
+        for (; k < K; ++k) {
             const double T = job.T[k];
             EACH {
                 const TwoDoubles phase = R2[j] * T;
@@ -151,7 +206,12 @@ void pairsSteps(const StepsJob& job, const std::size_t* at, FieldTally& tally,
                 s[j] = s1 + c1 * e;
                 c[j] = c1 - s1 * e;
             }
+            accumulate(k);
         }
+        if (job.carry) EACH {
+                store2(carry[j], s[j]);
+                store2(carry[j] + 4, c[j]);
+            }
     }
     for (int k = 0; k < K; ++k) EACH {
             const TwoDoubles intensity = ts[k][j] * ts[k][j] + tc[k][j] * tc[k][j];
@@ -165,7 +225,7 @@ void pairsSteps(const StepsJob& job, const std::size_t* at, FieldTally& tally,
 }  // namespace
 
 double largestWaveNumber(const StepsJob& job) {
-    double Tmax = std::abs(job.delta);
+    double Tmax = std::max(std::abs(job.delta), job.resume ? job.carriedTmax : 0.0);
     for (int k = 0; k < job.steps; ++k) Tmax = std::max(Tmax, job.T[k]);
     return Tmax;
 }
@@ -224,16 +284,29 @@ bool prepareSteps(StepsJob& job) {
     if (K < 1 || K > kMaxBlockSteps || job.count < 1 || job.count > 1000) return false;
     for (int k = 0; k < K; ++k)
         if (!(job.T[k] >= 0.5 && job.T[k] <= kAccurateRange)) return false;
-    job.delta = K > 1 ? job.T[1] - job.T[0] : 0;
-    for (int k = 0; k + 1 < K; ++k) {
-        if (!(job.T[k + 1] >= 0.51 * job.T[k] && job.T[k + 1] <= 1.96 * job.T[k])) return false;
-        if (!(std::abs((job.T[k + 1] - job.T[k]) - job.delta) <= 0x1p-50)) return false;
+    // The wave numbers in turn, the carried one first when going on.
+    double T[kMaxBlockSteps + 1];
+    int n = 0;
+    int first = 0;  // rotations from the accurate start to step 0
+    if (job.resume) {
+        if (!job.carry || job.rotations < 0 || job.rotations + K > kMaxRotations ||
+            !(job.carriedT >= 0.5 && job.carriedT <= kAccurateRange))
+            return false;
+        T[n++] = job.carriedT;
+        first = job.rotations + 1;
+    }
+    std::copy(job.T, job.T + K, T + n);
+    n += K;
+    job.delta = n > 1 ? T[1] - T[0] : 0;
+    for (int k = 0; k + 1 < n; ++k) {
+        if (!(T[k + 1] >= 0.51 * T[k] && T[k + 1] <= 1.96 * T[k])) return false;
+        if (!(std::abs((T[k + 1] - T[k]) - job.delta) <= 0x1p-50)) return false;
     }
     int m = 0;
     while ((1 << m) < job.count + 1) ++m;
     const double U = std::ldexp(1.0, m - 53);
     for (int k = 0; k < K; ++k) {
-        const double E = (3 + 6.5 * k) * kU + kLibraryError;
+        const double E = (3 + 6.5 * (first + k)) * kU + kLibraryError;
         job.guard[k] = (2 * E + 1.5 * U) * (1 + 0x1p-20);  // the factor covers this rounding
     }
     return true;

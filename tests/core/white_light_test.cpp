@@ -102,6 +102,7 @@ Runs expectSameRuns(int sources, int step, int height, const Handler& handler,
         const field::WhiteLightStats& stats = fast.d->whiteLightStats();
         all.blocks += stats.blocks;
         all.avx2Blocks += stats.avx2Blocks;
+        all.resumedBlocks += stats.resumedBlocks;
         all.stepsAhead += stats.stepsAhead;
         all.stepsSingle += stats.stepsSingle;
         all.recomputed += stats.recomputed;
@@ -125,6 +126,8 @@ TEST_P(WholeRun, EveryEventPointAsThePlainLoops) {
         EXPECT_EQ(stats.stepsAhead, 2 * 58);
         EXPECT_EQ(stats.blocks, 2 * 5);  // 2, 4, 8, 16 and 28 steps
         EXPECT_EQ(stats.avx2Blocks, vectorPathExpected() ? 5 : 0);
+        // One accurate start a run where the rotation is kept (up to 30 sources).
+        EXPECT_EQ(stats.resumedBlocks, sources <= 30 ? 2 * 4 : 0);
     }
 }
 
@@ -254,6 +257,30 @@ const Event kEvents[] = {
          p.controls.eventsWaiting = [] { return false; };
      },
      kColourOverflow},
+    // Between two blocks, where the next one would go on from the rotation the one before left.
+    {"HeightChangedBetweenBlocks",
+     [](Program& p, int) {
+         if (p.S.F == 520) p.controls.sliderL = 120;
+     }},
+    {"SourceMovedBetweenBlocks",
+     [](Program& p, int) {
+         if (p.S.F == 480) p.S.IST(3, 1) += 2;
+     }},
+    {"ScreenCoordinateChangedBetweenBlocks",
+     [](Program& p, int) {
+         if (p.S.F == 600) p.S.SCR(5, 10, 3) = 11;
+     }},
+    {"FrequencySkippedBetweenBlocks",
+     [](Program& p, int) {
+         if (p.S.F == 520) p.S.F = 540;
+     }},
+    {"NestedMonochromeRunBetweenBlocks",
+     [](Program& p, int) {
+         if (p.S.F != 480) return;
+         p.controls.check1 = 0;
+         p.d->START_RUN();
+         p.controls.check1 = 1;
+     }},
 };
 
 void PrintTo(const Event& event, std::ostream* os) { *os << event.name; }
@@ -296,6 +323,15 @@ TEST(WhiteLightBlocks, ComputedAheadNoMoreThanUsed) {
     for (std::size_t i = 0; i < computed.size(); ++i)
         EXPECT_LE(computed[i], static_cast<std::int64_t>(2 * i + 1)) << i;
     EXPECT_EQ(computed.back(), 58);
+}
+
+// A job that goes on from carried values at the wave number T, `rotations` from their start.
+void goOn(field::StepsJob& job, double T, int rotations) {
+    static double carry[8];
+    job.carry = carry;
+    job.resume = true;
+    job.carriedT = job.carriedTmax = T;
+    job.rotations = rotations;
 }
 
 // Each precondition of the rotation, broken alone, rejects the block; the wave numbers of a run
@@ -345,6 +381,21 @@ TEST(PrepareSteps, RejectsEveryBlockTheArgumentDoesNotCover) {
          },
          false},
         {"uneven steps", [](field::StepsJob& j) { j.T[5] += 0x1p-45; }, false},
+        // Going on from the rotation of the block before, whose last wave number was 0.89.
+        {"going on to the last rotation the argument bounds",
+         [](field::StepsJob& j) { goOn(j, 0.89, field::kMaxRotations - 8); }, true},
+        {"going on past it", [](field::StepsJob& j) { goOn(j, 0.89, field::kMaxRotations - 7); },
+         false},
+        {"going on from a wave number one step too far back",
+         [](field::StepsJob& j) { goOn(j, 0.88, 0); }, false},
+        {"going on from a wave number below 1/2", [](field::StepsJob& j) { goOn(j, 0.45, 0); },
+         false},
+        {"going on without the values to go on from",
+         [](field::StepsJob& j) {
+             goOn(j, 0.89, 0);
+             j.carry = nullptr;
+         },
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -387,30 +438,100 @@ TEST(AccurateKernel, WithinItsBoundOfTheTrueValues) {
     EXPECT_EQ(std::memcmp(c.data(), c2.data(), c.size() * sizeof(double)), 0);
 }
 
-// The AVX2 blocks and the portable ones give the same intensities even unguarded and disturbed.
-TEST(RotationTwins, SameIntensitiesBitForBit) {
-    if (!field::avx2Supported()) GTEST_SKIP() << "no AVX2 and FMA here";
-    const std::size_t points = 4 * 200;
-    const KernelScene scene(points, [](std::size_t p) {
-        return std::pair<double, double>(static_cast<double>(p % 201),
-                                         static_cast<double>(p / 201 * 50));
-    });
-    field::StepsJob job;
-    scene.into(job);
-    job.steps = field::kMaxBlockSteps;
-    for (int k = 0; k < job.steps; ++k) job.T[k] = (100 + k) * 0.01;
+// The blocks of both kernels, the AVX2 one wherever the processor has it.
+struct StepsKernel {
+    const char* name;
+    bool (*block)(const field::StepsJob&, std::size_t, std::size_t, field::FieldTally&,
+                  const field::KernelSeam*);
+};
+std::vector<StepsKernel> stepsKernels() {
+    std::vector<StepsKernel> kernels = {{"portable", field::stepsBlockPortable}};
+    if (field::avx2Supported()) kernels.push_back({"AVX2", field::stepsBlockAvx2});
+    return kernels;
+}
+
+// 800 points over 0..200 by 0..150, and the steps of wave numbers 1.00, 1.01, ...
+struct RotationScene {
+    static constexpr std::size_t kPoints = 4 * 200;
+    const KernelScene scene{kPoints, [](std::size_t p) {
+                                return std::pair<double, double>(static_cast<double>(p % 201),
+                                                                 static_cast<double>(p / 201 * 50));
+                            }};
+    field::StepsJob job(int first, int steps) const {
+        field::StepsJob job;
+        scene.into(job);
+        job.steps = steps;
+        for (int k = 0; k < steps; ++k) job.T[k] = (100 + first + k) * 0.01;
+        job.stride = kPoints;
+        return job;
+    }
+};
+
+// Both kernels' intensities are the C library's step by step, bit for bit.
+TEST(RotationKernels, IntensitiesAreTheLibrarys) {
+    const RotationScene rs;
+    field::StepsJob job = rs.job(0, field::kMaxBlockSteps);
     ASSERT_TRUE(field::prepareSteps(job));
-    job.stride = points;
-    for (const field::KernelSeam seam :
-         {field::KernelSeam{0, true}, field::KernelSeam{0x1p-40, false}}) {
-        std::vector<float> portable(points * job.steps), avx2(points * job.steps);
-        field::FieldTally t1, t2;
-        job.intensity = portable.data();
-        ASSERT_TRUE(field::stepsBlockPortable(job, 0, points / 4, t1, &seam));
-        job.intensity = avx2.data();
-        ASSERT_TRUE(field::stepsBlockAvx2(job, 0, points / 4, t2, &seam));
-        EXPECT_EQ(portable, avx2);
-        EXPECT_EQ(t1.recomputed, t2.recomputed);
+    std::vector<float> expected(rs.kPoints * job.steps);
+    job.intensity = expected.data();
+    field::FieldTally tally;
+    for (std::size_t p = 0; p < rs.kPoints; p += 4)
+        ASSERT_TRUE(field::stepsGroupWithLibrary(job, p, tally));
+    for (const StepsKernel& kernel : stepsKernels()) {
+        SCOPED_TRACE(kernel.name);
+        std::vector<float> found(expected.size());
+        job.intensity = found.data();
+        field::FieldTally t;
+        ASSERT_TRUE(kernel.block(job, 0, rs.kPoints / 4, t, nullptr));
+        EXPECT_EQ(found, expected);
+    }
+}
+
+// The rotated values that a block leaves, and those after another block goes on from them, lie
+// within the argument's bound E_j = (3 + 6.5 j) 2^-53 of the true sine and cosine of the last
+// phase, j rotations from the accurate start, for both kernels (whose values may differ).
+TEST(RotationKernels, CarriedValuesWithinTheArgumentsBound) {
+    const RotationScene rs;
+    const int count = static_cast<int>(rs.scene.sx.size());
+    for (const StepsKernel& kernel : stepsKernels()) {
+        SCOPED_TRACE(kernel.name);
+        std::vector<double> carry(8 * rs.kPoints / 4 * count,
+                                  std::numeric_limits<double>::quiet_NaN());
+        std::vector<float> intensity(rs.kPoints * field::kMaxBlockSteps);
+        field::StepsJob first = rs.job(0, field::kMaxBlockSteps);
+        const int more = field::kMaxRotations + 1 - field::kMaxBlockSteps;
+        field::StepsJob next = rs.job(field::kMaxBlockSteps, more);
+        next.resume = true;
+        next.carriedT = first.T[first.steps - 1];
+        next.rotations = first.steps - 1;
+        for (field::StepsJob* job : {&first, &next}) {
+            job->carry = carry.data();
+            job->intensity = intensity.data();
+            ASSERT_TRUE(field::prepareSteps(*job));
+        }
+        next.carriedTmax = field::largestWaveNumber(first);
+        for (const field::StepsJob* job : {&first, &next}) {
+            field::FieldTally tally;
+            ASSERT_TRUE(kernel.block(*job, 0, rs.kPoints / 4, tally, nullptr));
+            const int j = job == &first ? first.steps - 1 : field::kMaxRotations;
+            const long double bound = (3 + 6.5L * j) * 0x1p-53L + 0x1p-60L;
+            const double T = job->T[job->steps - 1];
+            long double worst = 0;
+            for (std::size_t p = 0; p < rs.kPoints; ++p)
+                for (int n = 0; n < count; ++n) {
+                    const double dy = rs.scene.sy[n] - rs.scene.py[p];
+                    const double dx = rs.scene.sx[n] - rs.scene.px[p];
+                    const double R2 = std::sqrt((dx * dx + dy * dy) + job->L2);
+                    const long double phase = R2 * T;
+                    const double* at = &carry[8 * (p / 4 * count + n) + p % 4];
+                    const long double es = std::abs(at[0] - std::sin(phase));
+                    const long double ec = std::abs(at[4] - std::cos(phase));
+                    ASSERT_LE(es, bound) << "sin, point " << p << ", source " << n << ", j " << j;
+                    ASSERT_LE(ec, bound) << "cos, point " << p << ", source " << n << ", j " << j;
+                    worst = std::max({worst, es, ec});
+                }
+            EXPECT_GT(worst, 0.0L);
+        }
     }
 }
 
