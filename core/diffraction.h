@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <random>
 #include <vector>
@@ -82,6 +83,8 @@ public:
     // than this, or than twice a single step if that is longer (tests set it high, so that
     // blocks grow by doubling alone).
     double shortestGap = 0.025;
+    // Seconds on a steady clock, by which blocks are sized; a seam for tests, null in the program.
+    std::function<double()> clock;
 
     // What the last CALC_FIELD that took the fast computation met, and the white-light counts
     // since they were last cleared: for tests and benchmarks.
@@ -97,6 +100,8 @@ private:
     // One white-light step's field and colour sums, from steps computed ahead when it can.
     void whiteLightStep(field::RunAhead& run);
     int planSteps(int wanted, double* T) const;
+    double now() const;  // seconds, by `clock` when it is set
+    bool canGoOn(std::uint64_t owner);
     bool computeBlock(int wanted, std::uint64_t owner, bool avx2);
     void takeStep();
     void applySteps();

@@ -35,8 +35,9 @@ std::string frequencyText(float F) { return detail::describe(static_cast<double>
 
 namespace {
 
-double secondsSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+double steadySeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 // Whether the colour sums of the step that S stands at cannot raise, given sums that are finite
@@ -69,16 +70,21 @@ int Diffraction::planSteps(int wanted, double* T) const {
     return steps;
 }
 
+// Whether the next block of the run `owner` can go on from the rotation the block before left:
+// that block belongs to this run, all its steps were taken, and it read what the next one reads.
+bool Diffraction::canGoOn(std::uint64_t owner) {
+    field::Block& b = work_->white.block;
+    return b.owner == owner && b.carried && b.next == b.steps && b.sameInputs(S);
+}
+
 // Computes the block of up to `wanted` steps from the present one. False, with the block owned by
 // nobody, when it cannot be made.
 bool Diffraction::computeBlock(int wanted, std::uint64_t owner, bool avx2) {
     field::WhiteLightWork& w = work_->white;
     field::Block& b = w.block;
-    // The rotation goes on from the block before when that block belongs to this run, all its
-    // steps were taken, and it read what this one reads (a nested run's blocks belong to that
-    // run); prepareSteps checks that the argument covers the wave numbers from its last one on,
-    // else the block starts anew.
-    const bool resume = b.owner == owner && b.carried && b.next == b.steps && b.sameInputs(S);
+    // A nested run's blocks belong to that run. prepareSteps checks that the argument covers the
+    // wave numbers from the block before's last one on, else the block starts anew.
+    const bool resume = canGoOn(owner);
     b.owner = 0;
     b.carried = false;
     const int count = S.KIST;
@@ -272,6 +278,8 @@ void Diffraction::settle() {
     applySteps();
 }
 
+double Diffraction::now() const { return clock ? clock() : steadySeconds(); }
+
 void Diffraction::whiteLightStep(field::RunAhead& run) {
     if (fieldPath == FieldPath::Reference) {
         CALC_FIELD();
@@ -284,13 +292,17 @@ void Diffraction::whiteLightStep(field::RunAhead& run) {
     bool ahead = false;
     if (b.owner == run.id && b.next < b.steps) {
         ahead = b.matches(S) && stepCannotRaise(S);
-    } else if (run.nextSteps > 1) {
+    } else if (run.nextSteps > 1 || canGoOn(run.id)) {
+        // Where the block before left its rotation, even a block of one step costs less than a
+        // single step: it has no accurate start. Without this, a core that another program
+        // shares, where a block of two from an accurate start exceeds the gap, made the run
+        // alternate single steps and such blocks, dropping the rotation at every single step.
         applySteps();  // the steps taken from the block before, whose results this one replaces
         const bool avx2 = fieldPath == FieldPath::Auto && field::avx2Supported();
-        const auto start = std::chrono::steady_clock::now();
+        const double start = now();
         ahead = stepCannotRaise(S) && computeBlock(run.nextSteps, run.id, avx2);
         if (ahead) {
-            const double seconds = secondsSince(start);
+            const double seconds = now() - start;
             w.stats.longestBlockSeconds = std::max(w.stats.longestBlockSeconds, seconds);
             run.times.block(b.steps, seconds);
             run.nextSteps = field::nextBlockSteps(run.times, shortestGap);
@@ -301,11 +313,11 @@ void Diffraction::whiteLightStep(field::RunAhead& run) {
         // this is a single step, at what one step costs, and the next block takes two.
         applySteps();
         b.owner = 0;
-        const auto start = std::chrono::steady_clock::now();
+        const double start = now();
         CALC_FIELD();
         accumulateColours();
         run.finiteAt = w.settles;
-        run.times.single(secondsSince(start));
+        run.times.single(now() - start);
         run.nextSteps = field::nextBlockSteps(run.times, shortestGap);
         ++w.stats.stepsSingle;
         return;

@@ -131,6 +131,61 @@ TEST_P(WholeRun, EveryEventPointAsThePlainLoops) {
     }
 }
 
+// On a core another program shares, a block of two steps from an accurate start can take longer
+// than the gap allows while the next block would cost only its rotation. A clock on which a
+// block that starts accurately takes 3 units, one that goes on from the block before 1, and a
+// single step 1: the run still takes every step after its first from blocks, with
+// one accurate start, and ends with the plain loops' bits.
+TEST(SlowStart, BlocksGoOnFromTheRotationInsteadOfSingleSteps) {
+    Program reference(30, FieldPath::Reference, 5, 50);
+    reference.d->START_RUN();
+    for (FieldPath path : {FieldPath::Auto, FieldPath::Portable}) {
+        SCOPED_TRACE(path == FieldPath::Auto ? "Auto" : "Portable");
+        Program fast(30, path, 5, 50);
+        fast.d->shortestGap = 0;
+        const field::WhiteLightStats& stats = fast.d->whiteLightStats();
+        double t = 0;
+        std::int64_t blocks = 0, resumed = 0;
+        bool started = false;
+        fast.d->clock = [&] {
+            if (started) {  // the end of a measured piece of work: what it was tells its time
+                const bool accurateStart = stats.blocks > blocks && stats.resumedBlocks == resumed;
+                t += accurateStart ? 3 : 1;
+            }
+            started = !started;
+            blocks = stats.blocks, resumed = stats.resumedBlocks;
+            return t;
+        };
+        fast.d->START_RUN();
+        expectSameProgram(*reference.d, *fast.d, "a slow accurate start");
+        EXPECT_EQ(stats.stepsSingle, 1);
+        EXPECT_EQ(stats.blocks - stats.resumedBlocks, 1);
+    }
+}
+
+// The blocks keep the window from its events no longer than twice a single step, on a clock on
+// which a single step takes 1 unit and a block 1 unit a step (its evaluations over a step's).
+TEST(BlockSizes, KeepTheGapOfTwiceASingleStep) {
+    Program fast(30, FieldPath::Auto, 5, 50);
+    fast.d->shortestGap = 0;
+    const field::WhiteLightStats& stats = fast.d->whiteLightStats();
+    const double perStep = 30.0 * 41 * 41;
+    double t = 0;
+    std::int64_t evaluations = 0, blocks = 0;
+    bool started = false;
+    fast.d->clock = [&] {
+        if (started) t += stats.blocks > blocks ? (stats.evaluations - evaluations) / perStep : 1;
+        started = !started;
+        evaluations = stats.evaluations, blocks = stats.blocks;
+        return t;
+    };
+    fast.d->START_RUN();
+    EXPECT_EQ(stats.stepsSingle, 1);
+    EXPECT_GT(stats.blocks, 5) << "blocks smaller than when they only double";
+    EXPECT_LE(stats.longestBlockSeconds, 2.0 * 1.05)
+        << "within the gap, but for the grid's padding";
+}
+
 std::string sceneName(const ::testing::TestParamInfo<Scene>& info) {
     const auto& [sources, step, height] = info.param;
     return std::to_string(sources) + "Sources_Step" + std::to_string(step) + "_Height" +
