@@ -16,6 +16,7 @@
 namespace diffraction {
 
 namespace field {
+class BlockRunner;
 struct KernelSeam;
 struct RunAhead;
 struct FieldStats;
@@ -66,6 +67,9 @@ public:
     // A seam for tests only: disturbs the vector kernel's values or switches its guard off.
     // Null in the program.
     const field::KernelSeam* seam = nullptr;
+    // Where the portable white-light blocks run when not on the program's own threads (the
+    // page's workers); null: on them.
+    field::BlockRunner* blockRunner = nullptr;
 
     // Runs nested inside the event points of white-light runs, at most this many on the stack.
     // The deepest one computes without processing events; what waits runs at a shallower event

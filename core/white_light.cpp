@@ -16,6 +16,7 @@
 #include <cmath>
 #include <vector>
 
+#include "core/block_runner.h"
 #include "core/diffraction.h"
 #include "core/field_settings.h"
 #include "core/parallel.h"
@@ -91,8 +92,11 @@ bool Diffraction::computeBlock(int wanted, std::uint64_t owner, bool avx2) {
     field::ChunkResults& results = w.results;
     results.reset(chunks);
     float total[field::kMaxBlockSteps] = {};
+    const bool elsewhere = blockRunner && !avx2 &&
+                           field::runBlockElsewhere(*blockRunner, S, grid, job, w.px.data(),
+                                                    w.py.data(), results, total);
     w.chunks.run(
-        chunks,
+        elsewhere ? 0 : chunks,
         [&](std::size_t chunk) {
             const std::size_t g0 = chunk * chunkGroups;
             const std::size_t g1 = std::min(grid.groups, g0 + chunkGroups);

@@ -8,6 +8,7 @@
 
 #include "core/controls.h"
 #include "core/diffraction.h"
+#include "web/workers.h"
 
 namespace diffraction::web {
 
@@ -43,6 +44,7 @@ private:
     void stepChanged(int value);
 
     Diffraction core_{*this};
+    Workers workers_;
     int slider1_ = 1, sliderY_ = 50, sliderL_ = 50, check1_ = 0;
     std::string text1_ = "100";
     bool command1Enabled_ = true;
