@@ -30,11 +30,14 @@ onmessage = event => {
     new Float64Array(buffer, k.worker_py(), m.py.length).set(m.py);
     new Float64Array(buffer, k.worker_sx(), m.sx.length).set(m.sx);
     new Float64Array(buffer, k.worker_sy(), m.sy.length).set(m.sy);
+    const t0 = performance.now();
     const result = k.worker_run();
-    const length = result === 1 ? 4 * header[1] * header[3] : 0;
-    const intensity = new Float32Array(length);
-    intensity.set(new Float32Array(buffer, k.worker_intensity(), length));
-    postMessage({kind: 'done', id: m.id, g0: m.g0, g1: m.g1, result, recomputed: header[74],
+    const ms = performance.now() - t0;
+    const length = 4 * header[1] * header[3];
+    const intensity = m.out && m.out.byteLength >= 4 * length ? new Float32Array(m.out, 0, length)
+                                                              : new Float32Array(length);
+    if (result === 1) intensity.set(new Float32Array(buffer, k.worker_intensity(), length));
+    postMessage({kind: 'done', id: m.id, g0: m.g0, g1: m.g1, result, ms, recomputed: header[74],
                  libm: header[75], intensity: intensity.buffer}, [intensity.buffer]);
     return;
   }

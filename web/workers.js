@@ -7,7 +7,7 @@
 // otherwise one per core the browser reports, at most 8, and none on one core.
 Module.workers = (() => {
   // The header's slots: web/worker_job.h.
-  const kPoints = 0, kGroups = 1, kSteps = 3, kSize = 76;
+  const kPoints = 0, kGroups = 1, kSteps = 3, kSize = 76, kMaxSteps = 32;
   const query = new URLSearchParams(location.search);
   const cores = navigator.hardwareConcurrency || 1;
   let wanted = query.has('workers') ? Math.floor(Number(query.get('workers')))
@@ -17,8 +17,10 @@ Module.workers = (() => {
   let live = false, failed = false;
   let abandon = null;  // ends the block in flight when the pool fails
   let blockId = 0;
+  const spare = [];  // buffers for the intensities of pieces
+  const kMaxSpare = 16;
   // For tests and timings: blocks the workers computed, and why the pool failed, if it did.
-  const stats = {cores, wanted, blocks: 0, pieces: 0, ms: 0, failure: ''};
+  const stats = {cores, wanted, blocks: 0, pieces: 0, ms: 0, workMs: 0, failure: ''};
 
   function fail(why) {
     if (failed) return;
@@ -103,18 +105,24 @@ Module.workers = (() => {
         piece[kGroups] = g1 - g0;
         const px = HEAPF64.slice((pxAt >> 3) + 4 * g0, (pxAt >> 3) + 4 * g1);
         const py = HEAPF64.slice((pyAt >> 3) + 4 * g0, (pyAt >> 3) + 4 * g1);
-        worker.postMessage({kind: 'piece', id, g0, g1, header: piece, px, py, sx, sy},
-                           [px.buffer, py.buffer]);
+        // The intensities come back in a buffer that went out with the piece, taken from those
+        // that came back before: no new memory to clear and fault in each time. Each holds the
+        // most steps of a block.
+        const bytes = 16 * Math.ceil(groups / pieces) * kMaxSteps;
+        let out = spare.findIndex(b => b.byteLength >= bytes);
+        out = out < 0 ? new ArrayBuffer(bytes) : spare.splice(out, 1)[0];
+        worker.postMessage({kind: 'piece', id, g0, g1, header: piece, px, py, sx, sy, out},
+                           [px.buffer, py.buffer, out]);
         ++outstanding;
       };
       const take = (worker, m) => {
         if (m.id !== id || failed) return;
         --outstanding;
         ++stats.pieces;
+        stats.workMs += m.ms;
         if (m.result < 0) return fail('a piece did not fit the worker');
-        if (m.result === 0) {
-          result = 0;
-        } else {
+        if (m.result === 0) result = 0;
+        if (result === 1) {
           const width = 4 * (m.g1 - m.g0);
           for (let k = 0; k < steps; ++k)
             HEAPF32.set(new Float32Array(m.intensity, 4 * k * width, width),
@@ -122,6 +130,7 @@ Module.workers = (() => {
           recomputed += m.recomputed;
           libm += m.libm;
         }
+        if (spare.length < kMaxSpare) spare.push(m.intensity);
         give(worker);
         if (outstanding > 0 || next < pieces) return;
         abandon = null;

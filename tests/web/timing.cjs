@@ -43,10 +43,12 @@ const workerCounts = [0, 1, 2, 4];
     }
     const label = `white light, ${workers} workers`;
     const median = await runs('white light', label);
-    const blocks = await page.evaluate(() => Module.workers.stats.blocks);
+    const stats = await page.evaluate(() => Module.workers.stats);
+    const awaited = (stats.ms / rounds['white light']).toFixed(1);
     medians.push(`${label}: median ${median} ms of ${rounds['white light']} runs` +
-                 (workers > 0 ? ` (${live ? blocks + ' blocks on the workers' : 'no workers'})`
-                              : ''));
+                 (workers === 0 ? '' : !live ? ' (no workers)'
+                                  : ` (${stats.blocks} blocks on the workers, ${awaited} ms a run` +
+                                    ' awaiting them, ' + (stats.workMs / rounds['white light']).toFixed(1) + ' ms computing)'));
   }
   for (const line of medians) console.log(line);
   await browser.close();
