@@ -83,7 +83,8 @@ Module.workers = (() => {
   // the program's memory, which no code of the program changes while this runs.
   function runPieces(headerAt, pxAt, pyAt, sxAt, syAt, intensityAt, stride, tallyAt) {
     const header = HEAPF64.slice(headerAt >> 3, (headerAt >> 3) + kSize);
-    const groups = header[kGroups], points = header[kPoints], steps = header[kSteps];
+    // A piece of CALC_FIELD (no steps) has one row of intensities.
+    const groups = header[kGroups], points = header[kPoints], steps = Math.max(1, header[kSteps]);
     const count = header[2];
     const sx = HEAPF64.slice(sxAt >> 3, (sxAt >> 3) + count);
     const sy = HEAPF64.slice(syAt >> 3, (syAt >> 3) + count);
