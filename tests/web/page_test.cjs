@@ -245,14 +245,14 @@ async function checkOffline(browser, screenshot) {
 }
 
 // White light on 0, 1, 2 and 4 workers gives the native program's pixels, and the workers
-// computed blocks whenever there were any.
+// computed whenever there were any.
 async function checkWorkers(page) {
   for (const workers of [0, 1, 2, 4]) {
     const label = ` (${workers} workers)`;
     await playScenarios(page, whiteLight, `?workers=${workers}`, label);
     const stats = await page.evaluate(() => Module.workers.stats);
-    check(`the workers computed blocks${label}`,
-          workers === 0 ? stats.blocks === 0 : stats.blocks > 0 && stats.failure === '',
+    check(`the workers computed${label}`,
+          workers === 0 ? stats.jobs === 0 : stats.blocks > 0 && stats.failure === '',
           JSON.stringify(stats));
   }
 }
@@ -274,12 +274,13 @@ async function checkFallback(browser, name, init) {
 const withoutWorker = () => {
   delete window.Worker;
 };
-// The first piece sent to a worker becomes a message it does not know, on which it throws.
+// The first piece of a white-light block (one with steps, web/worker_job.h) sent to a worker
+// becomes a message it does not know, on which it throws.
 const workerDies = () => {
   const post = Worker.prototype.postMessage;
   let sent = false;
   Worker.prototype.postMessage = function(message, transfer) {
-    if (!sent && message.kind === 'piece') {
+    if (!sent && message.kind === 'piece' && message.header[3] > 0) {
       sent = true;
       return post.call(this, {kind: 'die'});
     }
