@@ -27,7 +27,7 @@ const workerCounts = [0, 1, 2, 4];
       ms.push(parseFloat(line.split(': ')[1]));
     }
     ms.sort((a, b) => a - b);
-    return ms[ms.length >> 1];
+    return `${ms[ms.length >> 1]} ms (fastest ${ms[0]} ms)`;
   };
   const medians = [];
   for (const workers of workerCounts) {
@@ -37,7 +37,7 @@ const workerCounts = [0, 1, 2, 4];
       console.log(`Chromium ${browser.version()}, navigator.hardwareConcurrency ` +
                   await page.evaluate(() => navigator.hardwareConcurrency));
       await report({control: 'Command1'});
-      medians.push(`monochrome, step 1: median ${await runs('monochrome', 'monochrome')} ms`);
+      medians.push(`monochrome, step 1: median ${await runs('monochrome', 'monochrome')}`);
     } else {
       await report({control: 'Command1'});
     }
@@ -45,7 +45,7 @@ const workerCounts = [0, 1, 2, 4];
     const median = await runs('white light', label);
     const stats = await page.evaluate(() => Module.workers.stats);
     const awaited = (stats.ms / rounds['white light']).toFixed(1);
-    medians.push(`${label}: median ${median} ms of ${rounds['white light']} runs` +
+    medians.push(`${label}: median ${median} of ${rounds['white light']} runs` +
                  (workers === 0 ? '' : !live ? ' (no workers)'
                                   : ` (${stats.jobs} computations on the workers, ${awaited} ms a run` +
                                     ' awaiting them, ' + (stats.workMs / rounds['white light']).toFixed(1) + ' ms computing)'));
