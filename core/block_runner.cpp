@@ -27,23 +27,4 @@ bool runBlockElsewhere(BlockRunner& runner, const State& S, const Grid& grid, co
     return true;
 }
 
-bool runFieldElsewhere(BlockRunner& runner, State& S, const Grid& grid, const FieldJob& job,
-                       double* px, double* py, ChunkResults& results, float& total) {
-    gatherPoints(S, grid, 0, 4 * grid.groups, px, py);
-    FieldTally tally;
-    const BlockRunner::Outcome outcome = runner.runField(job, grid.groups, tally);
-    if (outcome == BlockRunner::Outcome::Unavailable) return false;
-    if (outcome == BlockRunner::Outcome::NotFinite) return true;
-    std::fill(results.ok.begin(), results.ok.end(), 1);
-    if (!results.tallies.empty()) results.tallies[0] = tally;
-    float* plane2 = &S.SCR(0, 0, 2);
-    float sum = total;
-    for (std::size_t p = 0; p < grid.points; ++p) {
-        plane2[grid.at(p)] = job.intensity[p];
-        sum += job.intensity[p];
-    }
-    total = sum;
-    return true;
-}
-
 }  // namespace diffraction::field

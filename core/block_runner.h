@@ -23,9 +23,6 @@ public:
     // The portable kernel on groups [0, groups) of `job`, its intensities into job.intensity
     // and what it met into `tally`.
     virtual Outcome run(const StepsJob& job, std::size_t groups, FieldTally& tally) = 0;
-    // The same for CALC_FIELD's portable blocks: groups [0, groups) of `job` at its one wave
-    // number.
-    virtual Outcome runField(const FieldJob& job, std::size_t groups, FieldTally& tally) = 0;
 };
 
 // The block through `runner`: the points of the whole grid gathered into px and py (what job.px
@@ -34,13 +31,5 @@ public:
 // with `results` and `total` untouched.
 bool runBlockElsewhere(BlockRunner& runner, const State& S, const Grid& grid, const StepsJob& job,
                        double* px, double* py, ChunkResults& results, float* total);
-
-// CALC_FIELD through `runner`: the points gathered as above; when every phase was finite, the
-// intensities in SCR plane 2 and their sum in the order of the points in `total`, and every
-// chunk of `results` ok with the tally in the first; when not, nothing written and no chunk ok,
-// so that the plain loops replay from what plane 2 held. False when the runner could not take
-// it, with nothing changed but the points.
-bool runFieldElsewhere(BlockRunner& runner, State& S, const Grid& grid, const FieldJob& job,
-                       double* px, double* py, ChunkResults& results, float& total);
 
 }  // namespace diffraction::field

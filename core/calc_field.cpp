@@ -3,7 +3,6 @@
 // thread in the order of the points, and the counters are set here as the plain loops leave them.
 #include <algorithm>
 
-#include "core/block_runner.h"
 #include "core/diffraction.h"
 #include "core/parallel.h"
 #include "core/work_space.h"
@@ -62,11 +61,8 @@ void Diffraction::CALC_FIELD() {
     field::ChunkResults& results = w.results;
     results.reset(chunks);
     float total = 0;
-    const bool elsewhere = blockRunner && !avx2 &&
-                           field::runFieldElsewhere(*blockRunner, S, grid, job, w.px.data(),
-                                                    w.py.data(), results, total);
     w.chunks.run(
-        elsewhere ? 0 : chunks,
+        chunks,
         [&](std::size_t chunk) {
             const std::size_t g0 = chunk * chunkGroups;
             const std::size_t g1 = std::min(grid.groups, g0 + chunkGroups);

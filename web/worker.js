@@ -33,7 +33,7 @@ onmessage = event => {
     const t0 = performance.now();
     const result = k.worker_run();
     const ms = performance.now() - t0;
-    const length = 4 * header[1] * Math.max(1, header[3]);
+    const length = 4 * header[1] * header[3];
     const intensity = m.out && m.out.byteLength >= 4 * length ? new Float32Array(m.out, 0, length)
                                                               : new Float32Array(length);
     if (result === 1) intensity.set(new Float32Array(buffer, k.worker_intensity(), length));

@@ -9,7 +9,7 @@ enum Slot : int {
     kPoints,  // real points of the piece; the rest of its last group is padding
     kGroups,  // groups of four points in the piece
     kCount,   // sources
-    kSteps,   // 0: a piece of CALC_FIELD at the wave number kT
+    kSteps,
     kL2,
     kSxMin,
     kSxMax,

@@ -1,10 +1,8 @@
-// The program inside each of the page's workers: the portable kernels, the same object code the
-// page's own thread runs, on one piece of a white-light block or of CALC_FIELD at a time. The
-// worker's script writes the piece into these buffers, calls worker_run and reads the intensities
-// back.
+// The program inside each of the page's workers: the portable white-light kernel, the same
+// object code the page's own thread runs, on one piece of a block at a time. The worker's
+// script writes the piece into these buffers, calls worker_run and reads the intensities back.
 #include <cstddef>
 
-#include "kernels/field_fast.h"
 #include "kernels/white_light_blocks.h"
 #include "web/worker_job.h"
 
@@ -34,51 +32,34 @@ float* worker_intensity() { return intensity; }
 
 // 1 when every phase was finite, 0 when not (the piece's intensities then mean nothing), -1 when
 // the piece does not fit the buffers. Step k's intensity of point p at intensity[k * 4 * groups
-// + p]; a piece of CALC_FIELD (no steps) writes one row.
+// + p].
 int worker_run() {
     const double groups = header[job::kGroups], count = header[job::kCount];
     const double steps = header[job::kSteps], points = header[job::kPoints];
     if (!(groups >= 1 && 4 * groups <= kMaxPoints && count >= 1 && count <= kMaxSources &&
-          steps >= 0 && steps <= field::kMaxBlockSteps && points >= 1 && points <= 4 * groups))
+          steps >= 1 && steps <= field::kMaxBlockSteps && points >= 1 && points <= 4 * groups))
         return -1;
-    const std::size_t g = static_cast<std::size_t>(groups);
-    field::FieldTally tally;
-    bool ok;
-    if (steps == 0) {
-        field::FieldJob j;
-        j.px = px;
-        j.py = py;
-        j.points = static_cast<std::size_t>(points);
-        j.sx = sx;
-        j.sy = sy;
-        j.count = static_cast<int>(count);
-        j.sxMin = header[job::kSxMin], j.sxMax = header[job::kSxMax];
-        j.syMin = header[job::kSyMin], j.syMax = header[job::kSyMax];
-        j.L2 = header[job::kL2];
-        j.T = header[job::kT];
-        j.intensity = intensity;
-        ok = field::fieldBlockPortable(j, 0, j.points, tally, nullptr);
-    } else {
-        field::StepsJob j;
-        j.px = px;
-        j.py = py;
-        j.points = static_cast<std::size_t>(points);
-        j.sx = sx;
-        j.sy = sy;
-        j.count = static_cast<int>(count);
-        j.sxMin = header[job::kSxMin], j.sxMax = header[job::kSxMax];
-        j.syMin = header[job::kSyMin], j.syMax = header[job::kSyMax];
-        j.L2 = header[job::kL2];
-        j.steps = static_cast<int>(steps);
-        j.delta = header[job::kDelta];
-        for (int k = 0; k < field::kMaxBlockSteps; ++k) {
-            j.T[k] = header[job::kT + k];
-            j.guard[k] = header[job::kGuard + k];
-        }
-        j.intensity = intensity;
-        j.stride = 4 * g;
-        ok = field::stepsBlockPortable(j, 0, g, tally, nullptr);
+    field::StepsJob j;
+    j.px = px;
+    j.py = py;
+    j.points = static_cast<std::size_t>(points);
+    j.sx = sx;
+    j.sy = sy;
+    j.count = static_cast<int>(count);
+    j.sxMin = header[job::kSxMin], j.sxMax = header[job::kSxMax];
+    j.syMin = header[job::kSyMin], j.syMax = header[job::kSyMax];
+    j.L2 = header[job::kL2];
+    j.steps = static_cast<int>(steps);
+    j.delta = header[job::kDelta];
+    for (int k = 0; k < field::kMaxBlockSteps; ++k) {
+        j.T[k] = header[job::kT + k];
+        j.guard[k] = header[job::kGuard + k];
     }
+    const std::size_t g = static_cast<std::size_t>(groups);
+    j.intensity = intensity;
+    j.stride = 4 * g;
+    field::FieldTally tally;
+    const bool ok = field::stepsBlockPortable(j, 0, g, tally, nullptr);
     header[job::kRecomputed] = static_cast<double>(tally.recomputed);
     header[job::kLibm] = static_cast<double>(tally.libm);
     return ok ? 1 : 0;

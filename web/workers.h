@@ -5,15 +5,12 @@
 
 namespace diffraction::web {
 
-// Hands a white-light block's or CALC_FIELD's groups to the workers in pieces and awaits them; the
-// browser goes on meanwhile (painting, queuing input) while the program's handlers still run only
-// at its event points. Unavailable where the pool has no workers: none wanted, none allowed, or one
-// has failed.
+// Hands a block's groups to the workers in pieces and awaits them; the browser goes on meanwhile
+// (painting, queuing input) while the program's handlers still run only at its event points.
+// Unavailable where the pool has no workers: none wanted, none allowed, or one has failed.
 class Workers : public field::BlockRunner {
 public:
     Outcome run(const field::StepsJob& job, std::size_t groups, field::FieldTally& tally) override;
-    Outcome runField(const field::FieldJob& job, std::size_t groups,
-                     field::FieldTally& tally) override;
 };
 
 }  // namespace diffraction::web

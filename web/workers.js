@@ -1,11 +1,10 @@
-// The page's pool of workers for the white-light blocks and CALC_FIELD (web/workers.cpp is the
-// program's side). Started at load from a Blob URL, which a page opened from a file may use,
-// each worker gets the kernels' module (web/worker_kernel.cpp, compiled here once); a job's
-// groups go out in pieces, a few per worker and two in flight for each, and come back as
-// transferred buffers that are copied into the program's memory. Where workers cannot start, or
-// one fails, the pool stays empty and the program computes on its own thread. ?workers=N sets
-// the count (0: none); otherwise one per core the browser reports, at most 8, and none on one
-// core.
+// The page's pool of workers for the white-light blocks (web/workers.cpp is the program's side).
+// Started at load from a Blob URL, which a page opened from a file may use, each worker gets
+// the kernels' module (web/worker_kernel.cpp, compiled here once); a block's groups go out in
+// pieces, a few per worker and two in flight for each, and come back as transferred buffers that
+// are copied into the program's memory. Where workers cannot start, or one fails, the pool stays
+// empty and the program computes on its own thread. ?workers=N sets the count (0: none);
+// otherwise one per core the browser reports, at most 8, and none on one core.
 Module.workers = (() => {
   // The header's slots: web/worker_job.h.
   const kPoints = 0, kGroups = 1, kSteps = 3, kSize = 76, kMaxSteps = 32;
@@ -20,10 +19,8 @@ Module.workers = (() => {
   let blockId = 0;
   const spare = [];  // buffers for the intensities of pieces
   const kMaxSpare = 16;
-  // For tests and timings: the computations the workers made (white-light blocks and
-  // CALC_FIELDs), the blocks among them, their pieces, the milliseconds the page awaited them
-  // and those they computed, and why the pool failed, if it did.
-  const stats = {cores, wanted, jobs: 0, blocks: 0, pieces: 0, ms: 0, workMs: 0, failure: ''};
+  // For tests and timings: blocks the workers computed, and why the pool failed, if it did.
+  const stats = {cores, wanted, blocks: 0, pieces: 0, ms: 0, workMs: 0, failure: ''};
 
   function fail(why) {
     if (failed) return;
@@ -86,8 +83,7 @@ Module.workers = (() => {
   // the program's memory, which no code of the program changes while this runs.
   function runPieces(headerAt, pxAt, pyAt, sxAt, syAt, intensityAt, stride, tallyAt) {
     const header = HEAPF64.slice(headerAt >> 3, (headerAt >> 3) + kSize);
-    // A piece of CALC_FIELD (no steps) has one row of intensities.
-    const groups = header[kGroups], points = header[kPoints], steps = Math.max(1, header[kSteps]);
+    const groups = header[kGroups], points = header[kPoints], steps = header[kSteps];
     const count = header[2];
     const sx = HEAPF64.slice(sxAt >> 3, (sxAt >> 3) + count);
     const sy = HEAPF64.slice(syAt >> 3, (syAt >> 3) + count);
@@ -140,10 +136,7 @@ Module.workers = (() => {
         abandon = null;
         HEAPF64[tallyAt >> 3] = recomputed;
         HEAPF64[(tallyAt >> 3) + 1] = libm;
-        if (result === 1) {
-          ++stats.jobs;
-          if (header[kSteps] > 0) ++stats.blocks;
-        }
+        if (result === 1) ++stats.blocks;
         stats.ms += performance.now() - start;
         resolve(result);
       };

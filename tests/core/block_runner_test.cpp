@@ -1,4 +1,4 @@
-// White light and CALC_FIELD through a runner that computes the kernels elsewhere, as the page's
+// White light through a runner that computes the blocks' kernels elsewhere, as the page's
 // workers do: in pieces, each with copies of its own points and intensities of its own, in any
 // order. The same bits as on the program's own threads, errors included; what the runner cannot
 // take or finds not finite is computed here.
@@ -20,35 +20,15 @@ namespace {
 
 using Outcome = field::BlockRunner::Outcome;
 
+// Three pieces, the last first, each with its own points and intensities.
 class PieceRunner : public field::BlockRunner {
 public:
     Outcome answer = Outcome::Done;  // anything else: returned at once, nothing computed
-    int blocks = 0, fields = 0;
+    int blocks = 0;
 
     Outcome run(const field::StepsJob& job, std::size_t groups, field::FieldTally& tally) override {
         if (answer != Outcome::Done) return answer;
         ++blocks;
-        return inPieces(job, groups, job.steps, job.stride, tally,
-                        [](field::StepsJob& piece, std::size_t g, field::FieldTally& t) {
-                            piece.stride = 4 * g;
-                            return field::stepsBlockPortable(piece, 0, g, t, nullptr);
-                        });
-    }
-    Outcome runField(const field::FieldJob& job, std::size_t groups,
-                     field::FieldTally& tally) override {
-        if (answer != Outcome::Done) return answer;
-        ++fields;
-        return inPieces(job, groups, 1, 4 * groups, tally,
-                        [](field::FieldJob& piece, std::size_t, field::FieldTally& t) {
-                            return field::fieldBlockPortable(piece, 0, piece.points, t, nullptr);
-                        });
-    }
-
-private:
-    // Three pieces, the last first; step k's intensity of point p at intensity[k * stride + p].
-    template <class Job, class Kernel>
-    static Outcome inPieces(const Job& job, std::size_t groups, int rows, std::size_t stride,
-                            field::FieldTally& tally, Kernel kernel) {
         constexpr std::size_t kPieces = 3;
         bool ok = true;
         for (std::size_t i = kPieces; i-- > 0;) {
@@ -57,19 +37,20 @@ private:
             const std::size_t width = 4 * (g1 - g0);
             std::vector<double> px(job.px + 4 * g0, job.px + 4 * g1);
             std::vector<double> py(job.py + 4 * g0, job.py + 4 * g1);
-            std::vector<float> out(rows * width);
-            Job piece = job;
+            std::vector<float> out(job.steps * width);
+            field::StepsJob piece = job;
             piece.px = px.data();
             piece.py = py.data();
             piece.points = std::min(width, job.points - 4 * g0);
             piece.intensity = out.data();
+            piece.stride = width;
             field::FieldTally t;
-            ok = kernel(piece, g1 - g0, t) && ok;
+            ok = field::stepsBlockPortable(piece, 0, g1 - g0, t, nullptr) && ok;
             tally.recomputed += t.recomputed;
             tally.libm += t.libm;
-            for (int k = 0; k < rows; ++k)
+            for (int k = 0; k < job.steps; ++k)
                 std::copy(out.begin() + k * width, out.begin() + (k + 1) * width,
-                          job.intensity + k * stride + 4 * g0);
+                          job.intensity + k * job.stride + 4 * g0);
         }
         return ok ? Outcome::Done : Outcome::NotFinite;
     }
@@ -134,7 +115,7 @@ TEST(BlockRunner, SameRunsAsOnTheProgramsThreads) {
             EXPECT_EQ(b.libm, a.libm);
         }
         const bool computed = c.answer == Outcome::Done && here.error.empty();
-        EXPECT_EQ(there.runner.blocks > 0 && there.runner.fields > 0, computed);
+        EXPECT_EQ(there.runner.blocks > 0, computed);
     }
 }
 

@@ -252,7 +252,7 @@ async function checkWorkers(page) {
     await playScenarios(page, whiteLight, `?workers=${workers}`, label);
     const stats = await page.evaluate(() => Module.workers.stats);
     check(`the workers computed${label}`,
-          workers === 0 ? stats.jobs === 0 : stats.blocks > 0 && stats.failure === '',
+          workers === 0 ? stats.blocks === 0 : stats.blocks > 0 && stats.failure === '',
           JSON.stringify(stats));
   }
 }
@@ -274,13 +274,13 @@ async function checkFallback(browser, name, init) {
 const withoutWorker = () => {
   delete window.Worker;
 };
-// The first piece of a white-light block (one with steps, web/worker_job.h) sent to a worker
-// becomes a message it does not know, on which it throws.
+// The first piece sent to a worker, of a white-light block, becomes a message it does not know,
+// on which it throws.
 const workerDies = () => {
   const post = Worker.prototype.postMessage;
   let sent = false;
   Worker.prototype.postMessage = function(message, transfer) {
-    if (!sent && message.kind === 'piece' && message.header[3] > 0) {
+    if (!sent && message.kind === 'piece') {
       sent = true;
       return post.call(this, {kind: 'die'});
     }

@@ -47,7 +47,7 @@ const workerCounts = [0, 1, 2, 4];
     const awaited = (stats.ms / rounds['white light']).toFixed(1);
     medians.push(`${label}: median ${median} of ${rounds['white light']} runs` +
                  (workers === 0 ? '' : !live ? ' (no workers)'
-                                  : ` (${stats.jobs} computations on the workers, ${awaited} ms a run` +
+                                  : ` (${stats.blocks} blocks on the workers, ${awaited} ms a run` +
                                     ' awaiting them, ' + (stats.workMs / rounds['white light']).toFixed(1) + ' ms computing)'));
   }
   for (const line of medians) console.log(line);
