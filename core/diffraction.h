@@ -17,6 +17,7 @@
 namespace diffraction {
 
 namespace field {
+class BlockRunner;
 struct KernelSeam;
 struct RunAhead;
 struct FieldStats;
@@ -67,6 +68,9 @@ public:
     // A seam for tests only: disturbs the vector kernel's values or switches its guard off.
     // Null in the program.
     const field::KernelSeam* seam = nullptr;
+    // Where the portable white-light blocks run when not on the program's own threads (the
+    // page's workers); null: on them.
+    field::BlockRunner* blockRunner = nullptr;
 
     // Runs nested inside the event points of white-light runs, at most this many on the stack.
     // The deepest one still processes events, but a run requested there does not start inside

@@ -21,6 +21,7 @@
 #include <cmath>
 #include <vector>
 
+#include "core/block_runner.h"
 #include "core/diffraction.h"
 #include "core/field_settings.h"
 #include "core/parallel.h"
@@ -134,8 +135,11 @@ bool Diffraction::computeBlock(int wanted, std::uint64_t owner, bool avx2) {
     field::ChunkResults& results = w.results;
     results.reset(chunks);
     float total[field::kMaxBlockSteps] = {};
+    const bool elsewhere = blockRunner && !avx2 &&
+                           field::runBlockElsewhere(*blockRunner, S, grid, job, w.px.data(),
+                                                    w.py.data(), results, total);
     w.chunks.run(
-        chunks,
+        elsewhere ? 0 : chunks,
         [&](std::size_t chunk) {
             const std::size_t g0 = chunk * chunkGroups;
             const std::size_t g1 = std::min(grid.groups, g0 + chunkGroups);
@@ -182,7 +186,8 @@ bool Diffraction::computeBlock(int wanted, std::uint64_t owner, bool avx2) {
     b.next = 0;
     b.applied = 0;
     b.owner = owner;
-    b.carried = job.carry != nullptr;
+    // A block computed elsewhere leaves its rotation there: the next one starts anew.
+    b.carried = job.carry != nullptr && !elsewhere;
     b.rotations = (job.resume ? job.rotations + 1 : 0) + K - 1;
     b.carriedTmax = field::largestWaveNumber(job);
     field::WhiteLightStats& stats = w.stats;

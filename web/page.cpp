@@ -39,6 +39,7 @@ Page::Page() {
     // are so short that starting them takes most of a run (with two-wide kernels in Chromium:
     // 740 ms a run at step 1, against 250 ms so).
     core_.shortestGap = 0.1;
+    core_.blockRunner = &workers_;
     core_.Pic1.onRefresh = [this] { showPicture("Pic1", core_.Pic1.pixels().data()); };
     core_.Pic2.onRefresh = [this] { showPicture("Pic2", core_.Pic2.pixels().data()); };
     core_.Pic1.Refresh();

@@ -8,6 +8,7 @@
 #include "core/control_events.h"
 #include "core/controls.h"
 #include "core/diffraction.h"
+#include "web/workers.h"
 
 namespace diffraction::web {
 
@@ -43,6 +44,7 @@ private:
     // An error is reported in the page's modal box, which the handler's caller waits for, as
     // under a window's message box.
     ControlEvents events_{core_, *this};
+    Workers workers_;
     int slider1_ = 1, sliderY_ = 50, sliderL_ = 50, check1_ = 0;
     std::string text1_ = "100";
     bool command1Enabled_ = true;

@@ -99,11 +99,15 @@ function difference(got, want) {
          `page ${rgb(got, first)}, native ${rgb(want, first)}`;
 }
 
-async function playScenarios(page) {
-  const scenarios = reference.parseScenarios(
-      fs.readFileSync(path.join(__dirname, 'scenarios.txt'), 'utf8'));
-  for (const scenario of scenarios) {
-    await open(page);
+const scenarios = reference.parseScenarios(
+    fs.readFileSync(path.join(__dirname, 'scenarios.txt'), 'utf8'));
+const whiteLight =
+    scenarios.filter(s => s.actions.some(a => a.control === 'Check1' && a.value === '1'));
+
+// Each scenario on a page opened with `query`, named with `label`.
+async function playScenarios(page, list = scenarios, query = '', label = '') {
+  for (const scenario of list) {
+    await open(page, query);
     const messages = [];
     for (let i = 0; i < scenario.actions.length;) {
       let j = i + 1;
@@ -116,9 +120,10 @@ async function playScenarios(page) {
     const want = reference.read(referenceDir, scenario);
     const diff = [];
     for (const id of ['Pic1', 'Pic2']) diff.push(difference(await pixels(page, id), want[id]));
-    check(`${scenario.name}: Pic1`, diff[0] === '', diff[0]);
-    check(`${scenario.name}: Pic2`, diff[1] === '', diff[1]);
-    check(`${scenario.name}: messages`, JSON.stringify(messages) === JSON.stringify(want.messages),
+    const name = scenario.name + label;
+    check(`${name}: Pic1`, diff[0] === '', diff[0]);
+    check(`${name}: Pic2`, diff[1] === '', diff[1]);
+    check(`${name}: messages`, JSON.stringify(messages) === JSON.stringify(want.messages),
           `page ${JSON.stringify(messages)}, native ${JSON.stringify(want.messages)}`);
   }
 }
@@ -389,6 +394,50 @@ async function checkOffline(browser, screenshot) {
   await context.close();
 }
 
+// White light on 0, 1, 2 and 4 workers gives the native program's pixels, and the workers
+// computed whenever there were any.
+async function checkWorkers(page) {
+  for (const workers of [0, 1, 2, 4]) {
+    const label = ` (${workers} workers)`;
+    await playScenarios(page, whiteLight, `?workers=${workers}`, label);
+    const stats = await page.evaluate(() => Module.workers.stats);
+    check(`the workers computed${label}`,
+          workers === 0 ? stats.blocks === 0 : stats.blocks > 0 && stats.failure === '',
+          JSON.stringify(stats));
+  }
+}
+
+// Where workers cannot start, or one fails in the middle of a block, the page computes on its
+// own thread with the same pixels. `init` runs in the page before its script.
+async function checkFallback(browser, name, init) {
+  const context = await browser.newContext();
+  await context.addInitScript(init);
+  const page = await context.newPage();
+  page.on('pageerror', error => check('no script error', false, error.message));
+  await playScenarios(page, whiteLight.slice(0, 1), '?workers=2', ` (${name})`);
+  const stats = await page.evaluate(() => Module.workers.stats);
+  check(`${name}: the page computed alone`, stats.blocks === 0 && stats.failure !== '',
+        JSON.stringify(stats));
+  await context.close();
+}
+
+const withoutWorker = () => {
+  delete window.Worker;
+};
+// The first piece sent to a worker, of a white-light block, becomes a message it does not know,
+// on which it throws.
+const workerDies = () => {
+  const post = Worker.prototype.postMessage;
+  let sent = false;
+  Worker.prototype.postMessage = function(message, transfer) {
+    if (!sent && message.kind === 'piece') {
+      sent = true;
+      return post.call(this, {kind: 'die'});
+    }
+    return post.call(this, message, transfer);
+  };
+};
+
 // The system's Chromium (Debian's chromium package), found on PATH: no browser is downloaded.
 function systemChromium() {
   for (const dir of (process.env.PATH || '').split(':')) {
@@ -413,6 +462,9 @@ if (require.main === module) {
       await checkOffline(browser, path.join(path.dirname(pagePath), 'page.png'));
       await checkViewports(browser, path.join(path.dirname(pagePath), 'page-1920x1080.png'));
       await playScenarios(page);
+      await checkWorkers(page);
+      await checkFallback(browser, 'no Worker', withoutWorker);
+      await checkFallback(browser, 'a worker dies', workerDies);
     } finally {
       await browser.close();
     }

@@ -1,33 +1,55 @@
-// The page's own timings in the system's Chromium, one thread: node tests/web/timing.cjs PAGE
-// After "Установка" (30 draws of sources), "Старт" at step 1 in monochrome and in white light,
-// several times each; prints every run's report and the medians. Measures, asserts nothing.
+// The page's own timings in the system's Chromium: node tests/web/timing.cjs PAGE
+// After "Установка" (30 draws of sources), "Старт" at step 1 in monochrome, then in white light
+// with 0 (the page's own thread), 1, 2 and 4 workers, several times each; prints every run's
+// report, the medians and the cores the browser was given (taskset limits them). Measures,
+// asserts nothing.
 'use strict';
 const {chromium} = require('playwright-core');
 const {open, perform, settle, systemChromium} = require('./page_test.cjs');
 
 const rounds = {monochrome: 9, 'white light': 7};
+const workerCounts = [0, 1, 2, 4];
 
 (async () => {
   const browser = await chromium.launch({executablePath: systemChromium()});
   const page = await browser.newPage();
-  await open(page, '?timing');
-  console.log(`Chromium ${browser.version()}`);
   const report = async action => {
     await perform(page, action);
     await settle(page, []);
     return page.evaluate(() => Module.page.timings[Module.page.timings.length - 1]);
   };
-  await report({control: 'Command1'});
-  for (const [mode, count] of Object.entries(rounds)) {
+  const runs = async (mode, label) => {
     await perform(page, {control: 'Check1', value: mode === 'monochrome' ? '0' : '1'});
     const ms = [];
-    for (let i = 0; i < count; ++i) {
+    for (let i = 0; i < rounds[mode]; ++i) {
       const line = await report({control: 'Command6'});
-      console.log(`${mode}: ${line}`);
+      console.log(`${label}: ${line}`);
       ms.push(parseFloat(line.split(': ')[1]));
     }
     ms.sort((a, b) => a - b);
-    console.log(`${mode}, step 1: median ${ms[count >> 1]} ms of ${count} runs`);
+    return `${ms[ms.length >> 1]} ms (fastest ${ms[0]} ms)`;
+  };
+  const medians = [];
+  for (const workers of workerCounts) {
+    await open(page, `?timing&workers=${workers}`);
+    const live = await page.evaluate(() => Module.workers.ready);
+    if (workers === 0) {
+      console.log(`Chromium ${browser.version()}, navigator.hardwareConcurrency ` +
+                  await page.evaluate(() => navigator.hardwareConcurrency));
+      await report({control: 'Command1'});
+      medians.push(`monochrome, step 1: median ${await runs('monochrome', 'monochrome')}`);
+    } else {
+      await report({control: 'Command1'});
+    }
+    const label = `white light, ${workers} workers`;
+    const median = await runs('white light', label);
+    const stats = await page.evaluate(() => Module.workers.stats);
+    const awaited = (stats.ms / rounds['white light']).toFixed(1);
+    medians.push(`${label}: median ${median} of ${rounds['white light']} runs` +
+                 (workers === 0 ? '' : !live ? ' (no workers)'
+                                  : ` (${stats.blocks} blocks on the workers, ${awaited} ms a run` +
+                                    ' awaiting them, ' + (stats.workMs / rounds['white light']).toFixed(1) + ' ms computing)'));
   }
+  for (const line of medians) console.log(line);
   await browser.close();
 })();

@@ -1,0 +1,129 @@
+// White light through a runner that computes the blocks' kernels elsewhere, as the page's
+// workers do: in pieces, each with copies of its own points and intensities of its own, in any
+// order. The same bits as on the program's own threads, errors included; what the runner cannot
+// take or finds not finite is computed here.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "core/block_runner.h"
+#include "core/diffraction.h"
+#include "core/white_light.h"
+#include "support/same_state.h"
+#include "support/scene_fixture.h"
+
+namespace diffraction {
+namespace {
+
+using Outcome = field::BlockRunner::Outcome;
+
+// Three pieces, the last first, each with its own points and intensities.
+class PieceRunner : public field::BlockRunner {
+public:
+    Outcome answer = Outcome::Done;  // anything else: returned at once, nothing computed
+    int blocks = 0;
+
+    Outcome run(const field::StepsJob& job, std::size_t groups, field::FieldTally& tally) override {
+        if (answer != Outcome::Done) return answer;
+        ++blocks;
+        constexpr std::size_t kPieces = 3;
+        bool ok = true;
+        for (std::size_t i = kPieces; i-- > 0;) {
+            const std::size_t g0 = i * groups / kPieces, g1 = (i + 1) * groups / kPieces;
+            if (g0 == g1) continue;
+            const std::size_t width = 4 * (g1 - g0);
+            std::vector<double> px(job.px + 4 * g0, job.px + 4 * g1);
+            std::vector<double> py(job.py + 4 * g0, job.py + 4 * g1);
+            std::vector<float> out(job.steps * width);
+            field::StepsJob piece = job;
+            // A worker has none of the program's memory: no rotation carried from the block
+            // before, an accurate start under the block's guard.
+            piece.carry = nullptr;
+            piece.resume = false;
+            piece.px = px.data();
+            piece.py = py.data();
+            piece.points = std::min(width, job.points - 4 * g0);
+            piece.intensity = out.data();
+            piece.stride = width;
+            field::FieldTally t;
+            ok = field::stepsBlockPortable(piece, 0, g1 - g0, t, nullptr) && ok;
+            tally.recomputed += t.recomputed;
+            tally.libm += t.libm;
+            for (int k = 0; k < job.steps; ++k)
+                std::copy(out.begin() + k * width, out.begin() + (k + 1) * width,
+                          job.intensity + k * job.stride + 4 * g0);
+        }
+        return ok ? Outcome::Done : Outcome::NotFinite;
+    }
+};
+
+struct Program : SceneFixture {
+    PieceRunner runner;
+    std::string error;
+    Program(bool withRunner, int step, int height, float far) {
+        d->shortestGap = 1e9;  // blocks of 2, 4, 8, 16 and 28 steps
+        d->SETUP_SCENE();
+        d->fieldPath = FieldPath::Portable;
+        if (withRunner) d->blockRunner = &runner;
+        controls.slider1 = step;
+        controls.sliderL = height;
+        controls.check1 = 1;
+        loadTable();
+        if (far != 0) S.IST(3, 1) = far;  // a phase beyond every range, or not finite
+    }
+    void start() {
+        try {
+            d->START_RUN();
+        } catch (const std::exception& e) {
+            error = e.what();
+        }
+    }
+};
+
+struct Case {
+    const char* name;
+    Outcome answer;
+    int step, height;
+    float far;  // IST(3, 1) when not 0
+};
+
+TEST(BlockRunner, SameRunsAsOnTheProgramsThreads) {
+    const Case cases[] = {
+        {"in pieces", Outcome::Done, 1, 50, 0},
+        {"in pieces, step 7, height 0", Outcome::Done, 7, 0, 0},
+        {"in pieces, a source beyond the kernels' range", Outcome::Done, 3, 50, 1e7f},
+        {"in pieces, a phase not finite", Outcome::Done, 3, 50, HUGE_VALF},
+        {"not taken", Outcome::Unavailable, 3, 50, 0},
+        {"said not finite", Outcome::NotFinite, 3, 50, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Program here(false, c.step, c.height, c.far), there(true, c.step, c.height, c.far);
+        there.runner.answer = c.answer;
+        here.start();
+        there.start();
+        EXPECT_EQ(there.error, here.error);
+        expectSameProgram(*here.d, *there.d);
+        const field::WhiteLightStats& a = here.d->whiteLightStats();
+        const field::WhiteLightStats& b = there.d->whiteLightStats();
+        EXPECT_EQ(here.error.empty(), c.far < 1e30f) << here.error;
+        if (c.answer == Outcome::NotFinite) {
+            EXPECT_EQ(b.blocks, 0);
+        } else {
+            EXPECT_EQ(b.blocks, a.blocks);
+            EXPECT_EQ(b.stepsSingle, a.stepsSingle);
+            EXPECT_EQ(b.libm, a.libm);
+            // A block computed elsewhere leaves no rotation for the next one to go on from.
+            if (there.runner.blocks > 0) EXPECT_EQ(b.resumedBlocks, 0);
+            if (c.answer == Outcome::Unavailable) EXPECT_EQ(b.recomputed, a.recomputed);
+        }
+        const bool computed = c.answer == Outcome::Done && here.error.empty();
+        EXPECT_EQ(there.runner.blocks > 0, computed);
+    }
+}
+
+}  // namespace
+}  // namespace diffraction

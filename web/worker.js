@@ -1,0 +1,45 @@
+// One worker of the page's pool (web/workers.js): instantiates the kernels' module it is sent
+// and computes the pieces of white-light blocks it is given, one at a time, in the order they
+// come. The header's slots are those of web/worker_job.h.
+'use strict';
+let kernel = null;
+
+onmessage = event => {
+  const m = event.data;
+  if (m.kind === 'start') {
+    // The module imports nothing it calls on these paths; whatever it names fails loudly.
+    const imports = {};
+    for (const i of WebAssembly.Module.imports(m.module)) {
+      imports[i.module] = imports[i.module] || {};
+      imports[i.module][i.name] = () => {
+        throw new Error(`${i.module}.${i.name}`);
+      };
+    }
+    WebAssembly.instantiate(m.module, imports).then(instance => {
+      kernel = instance.exports;
+      if (kernel._initialize) kernel._initialize();
+      postMessage({kind: 'ready'});
+    }, error => postMessage({kind: 'failed', message: String(error)}));
+    return;
+  }
+  if (m.kind === 'piece') {
+    const k = kernel, buffer = k.memory.buffer;
+    const header = new Float64Array(buffer, k.worker_header(), m.header.length);
+    header.set(m.header);
+    new Float64Array(buffer, k.worker_px(), m.px.length).set(m.px);
+    new Float64Array(buffer, k.worker_py(), m.py.length).set(m.py);
+    new Float64Array(buffer, k.worker_sx(), m.sx.length).set(m.sx);
+    new Float64Array(buffer, k.worker_sy(), m.sy.length).set(m.sy);
+    const t0 = performance.now();
+    const result = k.worker_run();
+    const ms = performance.now() - t0;
+    const length = 4 * header[1] * header[3];
+    const intensity = m.out && m.out.byteLength >= 4 * length ? new Float32Array(m.out, 0, length)
+                                                              : new Float32Array(length);
+    if (result === 1) intensity.set(new Float32Array(buffer, k.worker_intensity(), length));
+    postMessage({kind: 'done', id: m.id, g0: m.g0, g1: m.g1, result, ms, recomputed: header[74],
+                 libm: header[75], intensity: intensity.buffer}, [intensity.buffer]);
+    return;
+  }
+  throw new Error(`unknown message ${m.kind}`);
+};

@@ -1,0 +1,163 @@
+// The page's pool of workers for the white-light blocks (web/workers.cpp is the program's side).
+// Started at load from a Blob URL, which a page opened from a file may use, each worker gets
+// the kernels' module (web/worker_kernel.cpp, compiled here once); a block's groups go out in
+// pieces, a few per worker and two in flight for each, and come back as transferred buffers that
+// are copied into the program's memory. Where workers cannot start, or one fails, the pool stays
+// empty and the program computes on its own thread. ?workers=N sets the count (0: none);
+// otherwise one per core the browser reports, at most 8, and none on one core.
+Module.workers = (() => {
+  // The header's slots: web/worker_job.h.
+  const kPoints = 0, kGroups = 1, kSteps = 3, kSize = 76, kMaxSteps = 32;
+  const query = new URLSearchParams(location.search);
+  const cores = navigator.hardwareConcurrency || 1;
+  let wanted = query.has('workers') ? Math.floor(Number(query.get('workers')))
+                                    : cores > 1 ? Math.min(cores, 8) : 0;
+  if (!(wanted >= 0 && wanted <= 64)) wanted = 0;
+  const pool = [];
+  let live = false, failed = false;
+  let abandon = null;  // ends the block in flight when the pool fails
+  let blockId = 0;
+  const spare = [];  // buffers for the intensities of pieces
+  const kMaxSpare = 16;
+  // For tests and timings: blocks the workers computed, and why the pool failed, if it did.
+  const stats = {cores, wanted, blocks: 0, pieces: 0, ms: 0, workMs: 0, failure: ''};
+
+  function fail(why) {
+    if (failed) return;
+    failed = true;
+    live = false;
+    stats.failure = String(why);
+    console.log(`workers: ${stats.failure}; the page computes on its own thread`);
+    for (const worker of pool) worker.terminate();
+    pool.length = 0;
+    if (abandon) abandon();
+  }
+
+  function startOne(url, module) {
+    return new Promise((resolve, reject) => {
+      const worker = new Worker(url);
+      pool.push(worker);
+      worker.onerror = event => {
+        event.preventDefault();
+        fail(event.message || 'a worker failed');
+        reject(new Error(stats.failure));
+      };
+      worker.onmessageerror = () => fail('a message to a worker could not be read');
+      worker.onmessage = event => {
+        if (event.data.kind === 'ready') resolve(worker);
+        else reject(new Error(event.data.message));
+      };
+      worker.postMessage({kind: 'start', module});
+    });
+  }
+
+  const ready = (() => {
+    if (wanted === 0) return Promise.resolve(false);
+    try {
+      if (typeof Worker === 'undefined' || typeof WebAssembly === 'undefined')
+        throw new Error('no Worker in this browser');
+      const decode = text => Uint8Array.from(atob(text), c => c.charCodeAt(0));
+      const script = new Blob([decode(Module.workerParts.script)], {type: 'text/javascript'});
+      const url = URL.createObjectURL(script);
+      return WebAssembly.compile(decode(Module.workerParts.wasm))
+          .then(module => {
+            const starts = [];
+            for (let i = 0; i < wanted; ++i) starts.push(startOne(url, module));
+            return Promise.all(starts);
+          })
+          .then(() => {
+            live = !failed;
+            return live;
+          }, error => {
+            fail(error.message || error);
+            return false;
+          });
+    } catch (error) {
+      fail(error.message || error);
+      return Promise.resolve(false);
+    }
+  })();
+
+  // The block's groups [0, groups) over the pool: 1 when done, 0 when some phase was not
+  // finite, -1 when the pool failed (nothing is then taken from it). Arguments are addresses in
+  // the program's memory, which no code of the program changes while this runs.
+  function runPieces(headerAt, pxAt, pyAt, sxAt, syAt, intensityAt, stride, tallyAt) {
+    const header = HEAPF64.slice(headerAt >> 3, (headerAt >> 3) + kSize);
+    const groups = header[kGroups], points = header[kPoints], steps = header[kSteps];
+    const count = header[2];
+    const sx = HEAPF64.slice(sxAt >> 3, (sxAt >> 3) + count);
+    const sy = HEAPF64.slice(syAt >> 3, (syAt >> 3) + count);
+    const pieces = Math.min(groups, 4 * pool.length);
+    const id = ++blockId;
+    let next = 0, outstanding = 0, result = 1, recomputed = 0, libm = 0;
+    const start = performance.now();
+    return new Promise(resolve => {
+      abandon = () => {
+        abandon = null;
+        resolve(-1);
+      };
+      const give = worker => {
+        if (next === pieces) return;
+        const i = next++;
+        const g0 = Math.floor(i * groups / pieces), g1 = Math.floor((i + 1) * groups / pieces);
+        const piece = header.slice();
+        piece[kPoints] = Math.min(4 * (g1 - g0), points - 4 * g0);
+        piece[kGroups] = g1 - g0;
+        const px = HEAPF64.slice((pxAt >> 3) + 4 * g0, (pxAt >> 3) + 4 * g1);
+        const py = HEAPF64.slice((pyAt >> 3) + 4 * g0, (pyAt >> 3) + 4 * g1);
+        // The intensities come back in a buffer that went out with the piece, taken from those
+        // that came back before: no new memory to clear and fault in each time. Each holds the
+        // most steps of a block.
+        const bytes = 16 * Math.ceil(groups / pieces) * kMaxSteps;
+        let out = spare.findIndex(b => b.byteLength >= bytes);
+        out = out < 0 ? new ArrayBuffer(bytes) : spare.splice(out, 1)[0];
+        worker.postMessage({kind: 'piece', id, g0, g1, header: piece, px, py, sx, sy, out},
+                           [px.buffer, py.buffer, out]);
+        ++outstanding;
+      };
+      const take = (worker, m) => {
+        if (m.id !== id || failed) return;
+        --outstanding;
+        ++stats.pieces;
+        stats.workMs += m.ms;
+        if (m.result < 0) return fail('a piece did not fit the worker');
+        if (m.result === 0) result = 0;
+        if (result === 1) {
+          const width = 4 * (m.g1 - m.g0);
+          for (let k = 0; k < steps; ++k)
+            HEAPF32.set(new Float32Array(m.intensity, 4 * k * width, width),
+                        (intensityAt >> 2) + k * stride + 4 * m.g0);
+          recomputed += m.recomputed;
+          libm += m.libm;
+        }
+        if (spare.length < kMaxSpare) spare.push(m.intensity);
+        give(worker);
+        if (outstanding > 0 || next < pieces) return;
+        abandon = null;
+        HEAPF64[tallyAt >> 3] = recomputed;
+        HEAPF64[(tallyAt >> 3) + 1] = libm;
+        if (result === 1) ++stats.blocks;
+        stats.ms += performance.now() - start;
+        resolve(result);
+      };
+      for (const worker of pool) {
+        worker.onmessage = event => take(worker, event.data);
+        give(worker);
+      }
+      for (const worker of pool) give(worker);
+    });
+  }
+
+  return {
+    stats,
+    ready,
+    usable() {
+      return wanted > 0 && !failed;
+    },
+    run(header, px, py, sx, sy, intensity, stride, tally) {
+      return ready.then(ok => ok && live ? runPieces(header, px, py, sx, sy, intensity, stride,
+                                                     tally)
+                                         : -1);
+    },
+  };
+})();
