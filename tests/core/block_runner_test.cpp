@@ -117,8 +117,12 @@ TEST(BlockRunner, SameRunsAsOnTheProgramsThreads) {
             EXPECT_EQ(b.stepsSingle, a.stepsSingle);
             EXPECT_EQ(b.libm, a.libm);
             // A block computed elsewhere leaves no rotation for the next one to go on from.
-            if (there.runner.blocks > 0) EXPECT_EQ(b.resumedBlocks, 0);
-            if (c.answer == Outcome::Unavailable) EXPECT_EQ(b.recomputed, a.recomputed);
+            if (there.runner.blocks > 0) {
+                EXPECT_EQ(b.resumedBlocks, 0);
+            }
+            if (c.answer == Outcome::Unavailable) {
+                EXPECT_EQ(b.recomputed, a.recomputed);
+            }
         }
         const bool computed = c.answer == Outcome::Done && here.error.empty();
         EXPECT_EQ(there.runner.blocks > 0, computed);
