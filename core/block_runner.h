@@ -8,7 +8,6 @@
 
 #include "core/work_space.h"
 #include "kernels/white_light_blocks.h"
-#include "state/state.h"
 
 namespace diffraction::field {
 
@@ -25,11 +24,10 @@ public:
     virtual Outcome run(const StepsJob& job, std::size_t groups, FieldTally& tally) = 0;
 };
 
-// The block through `runner`: the points of the whole grid gathered into px and py (what job.px
-// and job.py point to), the sums of intensities in the order of the points into
-// total[0, job.steps), and one result into `results`. False when the runner could not take it,
-// with `results` and `total` untouched.
-bool runBlockElsewhere(BlockRunner& runner, const State& S, const Grid& grid, const StepsJob& job,
-                       double* px, double* py, ChunkResults& results, float* total);
+// The block through `runner`, its points gathered into job.px and job.py: the sums of
+// intensities in the order of the points into total[0, job.steps), and one result into
+// `results`. False when the runner could not take it, with `results` and `total` untouched.
+bool runBlockElsewhere(BlockRunner& runner, const StepsJob& job, const Grid& grid,
+                       ChunkResults& results, float* total);
 
 }  // namespace diffraction::field

@@ -131,20 +131,24 @@ bool Diffraction::computeBlock(int wanted, std::uint64_t owner, bool avx2) {
     const std::size_t chunks = (grid.groups + chunkGroups - 1) / chunkGroups;
 
     // The sums of intensities in the order of the points; float addition gives the bits of the
-    // plain loops' rounded double sums. Eight steps at a time keep eight sums in registers.
+    // plain loops' rounded double sums.
     field::ChunkResults& results = w.results;
     results.reset(chunks);
     float total[field::kMaxBlockSteps] = {};
-    const bool elsewhere = blockRunner && !avx2 &&
-                           field::runBlockElsewhere(*blockRunner, S, grid, job, w.px.data(),
-                                                    w.py.data(), results, total);
+    // Going on, the block before gathered the same points.
+    bool gathered = job.resume;
+    bool elsewhere = false;
+    if (blockRunner && !avx2) {
+        if (!gathered) field::gatherPoints(S, grid, 0, 4 * grid.groups, w.px.data(), w.py.data());
+        gathered = true;
+        elsewhere = field::runBlockElsewhere(*blockRunner, job, grid, results, total);
+    }
     w.chunks.run(
         elsewhere ? 0 : chunks,
         [&](std::size_t chunk) {
             const std::size_t g0 = chunk * chunkGroups;
             const std::size_t g1 = std::min(grid.groups, g0 + chunkGroups);
-            // Going on, the block before gathered the same points.
-            if (!job.resume) field::gatherPoints(S, grid, 4 * g0, 4 * g1, w.px.data(), w.py.data());
+            if (!gathered) field::gatherPoints(S, grid, 4 * g0, 4 * g1, w.px.data(), w.py.data());
             field::FieldTally& tally = results.tallies[chunk];
             results.ok[chunk] = avx2 ? field::stepsBlockAvx2(job, g0, g1, tally, seam)
                                      : field::stepsBlockPortable(job, g0, g1, tally, seam);
@@ -152,14 +156,7 @@ bool Diffraction::computeBlock(int wanted, std::uint64_t owner, bool avx2) {
         [&](std::size_t chunk) {
             const std::size_t p0 = 4 * chunk * chunkGroups;
             const std::size_t end = std::min(4 * (chunk + 1) * chunkGroups, grid.points);
-            for (int k0 = 0; k0 < K; k0 += 8) {
-                const int k1 = std::min(K, k0 + 8);
-                float sum[8];
-                for (int k = k0; k < k1; ++k) sum[k - k0] = total[k];
-                for (std::size_t p = p0; p < end; ++p)
-                    for (int k = k0; k < k1; ++k) sum[k - k0] += job.intensity[k * b.stride + p];
-                for (int k = k0; k < k1; ++k) total[k] = sum[k - k0];
-            }
+            field::addInPointOrder(job, p0, end, total);
         });
     if (!results.allOk()) return false;
 
@@ -179,8 +176,9 @@ bool Diffraction::computeBlock(int wanted, std::uint64_t owner, bool avx2) {
         b.lastCos[k] = r.totCos;
         b.lastR2[k] = r.R2;
     }
-    std::copy(total, total + K, b.total);
-    std::copy(job.T, job.T + K, b.T);
+    // Whole arrays: the steps beyond K hold zeros in both and are never read.
+    std::copy(std::begin(total), std::end(total), b.total);
+    std::copy(std::begin(job.T), std::end(job.T), b.T);
     b.snapshot(S);
     b.steps = K;
     b.next = 0;

@@ -95,6 +95,19 @@ bool Block::sameInputs(const State& S) {
     return true;
 }
 
+// Eight steps at a time keep eight sums in registers.
+void addInPointOrder(const StepsJob& job, std::size_t p0, std::size_t end, float* total) {
+    const int K = job.steps;
+    for (int k0 = 0; k0 < K; k0 += 8) {
+        const int k1 = std::min(K, k0 + 8);
+        float sum[8];
+        for (int k = k0; k < k1; ++k) sum[k - k0] = total[k];
+        for (std::size_t p = p0; p < end; ++p)
+            for (int k = k0; k < k1; ++k) sum[k - k0] += job.intensity[k * job.stride + p];
+        for (int k = k0; k < k1; ++k) total[k] = sum[k - k0];
+    }
+}
+
 void WhiteLightWork::prepareCarry() {
     if (carry.empty()) carry.assign(8 * Grid(1).groups * kCarriedSources, 0.0);
 }

@@ -46,6 +46,10 @@ struct ChunkResults {
     FieldTally total() const;
 };
 
+// Adds step k's intensities of the points [p0, end) to total[k], for every step of the block,
+// one point after another: float additions in the plain loops' order give their rounded sums.
+void addInPointOrder(const StepsJob& job, std::size_t p0, std::size_t end, float* total);
+
 // Raises the colour sums' overflow when a piece found a sum that is not finite. Intensities are
 // at most 2 * KIST^2 and RAD's weights at most 32767, so the 59 sums stay below
 // 2 * 10^6 * 6.6 * 59 < 10^9: this fires only when Y_RAD or COL was changed from outside the

@@ -2,6 +2,7 @@
 // and computes the pieces of white-light blocks it is given, one at a time, in the order they
 // come. The header's slots are those of web/worker_job.h.
 'use strict';
+const kGroups = 1, kSteps = 3, kRecomputed = 74, kLibm = 75;
 let kernel = null;
 
 onmessage = event => {
@@ -33,12 +34,13 @@ onmessage = event => {
     const t0 = performance.now();
     const result = k.worker_run();
     const ms = performance.now() - t0;
-    const length = 4 * header[1] * header[3];
+    const length = 4 * header[kGroups] * header[kSteps];
     const intensity = m.out && m.out.byteLength >= 4 * length ? new Float32Array(m.out, 0, length)
                                                               : new Float32Array(length);
     if (result === 1) intensity.set(new Float32Array(buffer, k.worker_intensity(), length));
-    postMessage({kind: 'done', id: m.id, g0: m.g0, g1: m.g1, result, ms, recomputed: header[74],
-                 libm: header[75], intensity: intensity.buffer}, [intensity.buffer]);
+    postMessage({kind: 'done', id: m.id, g0: m.g0, g1: m.g1, result, ms,
+                 recomputed: header[kRecomputed], libm: header[kLibm],
+                 intensity: intensity.buffer}, [intensity.buffer]);
     return;
   }
   throw new Error(`unknown message ${m.kind}`);

@@ -7,7 +7,7 @@
 // otherwise one per core the browser reports, at most 8, and none on one core.
 Module.workers = (() => {
   // The header's slots: web/worker_job.h.
-  const kPoints = 0, kGroups = 1, kSteps = 3, kSize = 76, kMaxSteps = 32;
+  const kPoints = 0, kGroups = 1, kCount = 2, kSteps = 3, kSize = 76, kMaxSteps = 32;
   const query = new URLSearchParams(location.search);
   const cores = navigator.hardwareConcurrency || 1;
   let wanted = query.has('workers') ? Math.floor(Number(query.get('workers')))
@@ -84,7 +84,7 @@ Module.workers = (() => {
   function runPieces(headerAt, pxAt, pyAt, sxAt, syAt, intensityAt, stride, tallyAt) {
     const header = HEAPF64.slice(headerAt >> 3, (headerAt >> 3) + kSize);
     const groups = header[kGroups], points = header[kPoints], steps = header[kSteps];
-    const count = header[2];
+    const count = header[kCount];
     const sx = HEAPF64.slice(sxAt >> 3, (sxAt >> 3) + count);
     const sy = HEAPF64.slice(syAt >> 3, (syAt >> 3) + count);
     const pieces = Math.min(groups, 4 * pool.length);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -131,6 +132,26 @@ TEST_P(WholeRun, EveryEventPointAsThePlainLoops) {
     }
 }
 
+// A clock on which each piece of work that the run times (a single step or a block) takes what
+// `cost` makes of the counts before and after it: block sizes with no machine's times in them.
+using WorkCost = std::function<double(const field::WhiteLightStats& before,
+                                      const field::WhiteLightStats& after)>;
+void useWorkClock(Program& p, WorkCost cost) {
+    struct Clock {
+        double t = 0;
+        bool started = false;  // the next call ends a piece of work
+        field::WhiteLightStats before;
+    };
+    auto clock = std::make_shared<Clock>();
+    const field::WhiteLightStats& stats = p.d->whiteLightStats();
+    p.d->clock = [clock, &stats, cost = std::move(cost)] {
+        if (clock->started) clock->t += cost(clock->before, stats);
+        clock->started = !clock->started;
+        clock->before = stats;
+        return clock->t;
+    };
+}
+
 // On a core another program shares, a block of two steps from an accurate start can take longer
 // than the gap allows while the next block would cost only its rotation. A clock on which a
 // block that starts accurately takes 3 units, one that goes on from the block before 1, and a
@@ -144,18 +165,12 @@ TEST(SlowStart, BlocksGoOnFromTheRotationInsteadOfSingleSteps) {
         Program fast(30, path, 5, 50);
         fast.d->shortestGap = 0;
         const field::WhiteLightStats& stats = fast.d->whiteLightStats();
-        double t = 0;
-        std::int64_t blocks = 0, resumed = 0;
-        bool started = false;
-        fast.d->clock = [&] {
-            if (started) {  // the end of a measured piece of work: what it was tells its time
-                const bool accurateStart = stats.blocks > blocks && stats.resumedBlocks == resumed;
-                t += accurateStart ? 3 : 1;
-            }
-            started = !started;
-            blocks = stats.blocks, resumed = stats.resumedBlocks;
-            return t;
-        };
+        useWorkClock(
+            fast, [](const field::WhiteLightStats& before, const field::WhiteLightStats& after) {
+                const bool accurateStart =
+                    after.blocks > before.blocks && after.resumedBlocks == before.resumedBlocks;
+                return accurateStart ? 3.0 : 1.0;
+            });
         fast.d->START_RUN();
         expectSameProgram(*reference.d, *fast.d, "a slow accurate start");
         EXPECT_EQ(stats.stepsSingle, 1);
@@ -170,15 +185,11 @@ TEST(BlockSizes, KeepTheGapOfTwiceASingleStep) {
     fast.d->shortestGap = 0;
     const field::WhiteLightStats& stats = fast.d->whiteLightStats();
     const double perStep = 30.0 * 41 * 41;
-    double t = 0;
-    std::int64_t evaluations = 0, blocks = 0;
-    bool started = false;
-    fast.d->clock = [&] {
-        if (started) t += stats.blocks > blocks ? (stats.evaluations - evaluations) / perStep : 1;
-        started = !started;
-        evaluations = stats.evaluations, blocks = stats.blocks;
-        return t;
-    };
+    useWorkClock(
+        fast, [perStep](const field::WhiteLightStats& before, const field::WhiteLightStats& after) {
+            return after.blocks > before.blocks ? (after.evaluations - before.evaluations) / perStep
+                                                : 1.0;
+        });
     fast.d->START_RUN();
     EXPECT_EQ(stats.stepsSingle, 1);
     EXPECT_GT(stats.blocks, 5) << "blocks smaller than when they only double";
