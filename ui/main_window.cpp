@@ -184,6 +184,21 @@ void MainWindow::setLabel8(const std::string& caption) {
     label8_->setText(QString::fromStdString(caption));
 }
 
+namespace {
+void setQuietly(QSlider* slider, int value) {
+    const QSignalBlocker quiet(slider);
+    slider->setValue(value);
+}
+}  // namespace
+
+void MainWindow::setSlider1(int value) { setQuietly(slider1_, value); }
+void MainWindow::setSliderY(int value) { setQuietly(sliderY_, value); }
+void MainWindow::setSliderL(int value) { setQuietly(sliderL_, value); }
+void MainWindow::setCheck1(int value) { check1_->setChecked(value != 0); }
+void MainWindow::showStatus(const std::string& message) {
+    status_ = QString::fromStdString(message);
+}
+
 void MainWindow::DoEvents() {
     // Posted events first: a nested processEvents leaves those that an outer event point is
     // delivering, so a queue of changes would wait for the outer run, each costing a whole run.
