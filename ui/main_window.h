@@ -86,6 +86,7 @@ private:
     QLabel* label8_;
     QCheckBox* check1_;
     QProgressBar* progressBar1_;
+    QLabel* readout_;
     PictureWidget* pic1_;
     PictureWidget* pic2_;
 
