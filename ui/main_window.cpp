@@ -152,6 +152,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
     connect(slider1_, &QSlider::valueChanged, this, [this](int v) { handle(Control::Slider1, v); });
     connect(sliderY_, &QSlider::valueChanged, this, [this](int v) { handle(Control::SliderY, v); });
     connect(sliderL_, &QSlider::valueChanged, this, [this](int v) { handle(Control::SliderL, v); });
+    setUpPlanes();
 }
 
 MainWindow::~MainWindow() {
@@ -161,8 +162,8 @@ MainWindow::~MainWindow() {
 
 bool MainWindow::loadTable() { return handle(Control::Form); }
 
-bool MainWindow::handle(Control control, int value) {
-    switch (events_.handle(control, value)) {
+bool MainWindow::handle(Control control, int value, const std::string& text) {
+    switch (events_.handle(control, value, text)) {
         case Outcome::Completed:
             return true;
         case Outcome::Abandoned:
@@ -205,6 +206,7 @@ void MainWindow::setSliderL(int value) { setQuietly(sliderL_, value); }
 void MainWindow::setCheck1(int value) { check1_->setChecked(value != 0); }
 void MainWindow::showStatus(const std::string& message) {
     status_ = QString::fromStdString(message);
+    readout_->setText(status_);
 }
 
 void MainWindow::DoEvents() {
