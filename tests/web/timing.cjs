@@ -4,15 +4,15 @@
 // report, the medians and the cores the browser was given (taskset limits them). Measures,
 // asserts nothing.
 'use strict';
-const {chromium} = require('playwright-core');
-const {open, perform, settle, systemChromium} = require('./page_test.cjs');
+const driver = require('./driver.cjs');
+const {open, perform, settle} = require('./actions.cjs');
 
 const rounds = {monochrome: 9, 'white light': 7};
 const workerCounts = [0, 1, 2, 4];
 
 (async () => {
-  const browser = await chromium.launch({executablePath: systemChromium()});
-  const page = await browser.newPage();
+  const browser = await driver.launch();
+  const {page} = await browser.newPage();
   const report = async action => {
     await perform(page, action);
     await settle(page, []);
@@ -34,7 +34,7 @@ const workerCounts = [0, 1, 2, 4];
     await open(page, `?timing&workers=${workers}`);
     const live = await page.evaluate(() => Module.workers.ready);
     if (workers === 0) {
-      console.log(`Chromium ${browser.version()}, navigator.hardwareConcurrency ` +
+      console.log(`${browser.name} ${browser.version()}, navigator.hardwareConcurrency ` +
                   await page.evaluate(() => navigator.hardwareConcurrency));
       await report({control: 'Command1'});
       medians.push(`monochrome, step 1: median ${await runs('monochrome', 'monochrome')}`);

@@ -1,0 +1,50 @@
+// The page's workers: node tests/web/workers_test.cjs PAGE REFERENCE_DIR
+//
+// White light on 0, 1, 2 and 4 workers gives the native program's pixels; where workers cannot
+// start, or one fails in the middle of a block, the page computes on its own thread with the
+// same pixels.
+'use strict';
+const {pageTest, check, playScenario, whiteLight} = require('./fixture.cjs');
+
+const stats = page => page.evaluate(() => Module.workers.stats);
+
+for (const workers of [0, 1, 2, 4]) {
+  for (const scenario of whiteLight) {
+    pageTest(`${scenario.name} (${workers} workers)`, {}, async (t, page) => {
+      await playScenario(t, page, scenario, `?workers=${workers}`);
+      const s = await stats(page);
+      await check(t, 'the workers computed',
+                  workers === 0 ? s.blocks === 0 : s.blocks > 0 && s.failure === '',
+                  JSON.stringify(s));
+    });
+  }
+}
+
+// `init` runs in the page before its script.
+const fallbacks = {
+  'no Worker': () => {
+    delete window.Worker;
+  },
+  // The first piece sent to a worker, of a white-light block, becomes a message it does not
+  // know, on which it throws.
+  'a worker dies': () => {
+    const post = Worker.prototype.postMessage;
+    let sent = false;
+    Worker.prototype.postMessage = function(message, transfer) {
+      if (!sent && message.kind === 'piece') {
+        sent = true;
+        return post.call(this, {kind: 'die'});
+      }
+      return post.call(this, message, transfer);
+    };
+  },
+};
+
+for (const [name, init] of Object.entries(fallbacks)) {
+  pageTest(`${name}: the page computes alone`, {init}, async (t, page) => {
+    await playScenario(t, page, whiteLight[0], '?workers=2');
+    const s = await stats(page);
+    await check(t, 'the page computed alone', s.blocks === 0 && s.failure !== '',
+                JSON.stringify(s));
+  });
+}
