@@ -1,9 +1,12 @@
 #include "core/block_runner.h"
 
+#include "state/error.h"
+
 namespace diffraction::field {
 
 bool runBlockElsewhere(BlockRunner& runner, const StepsJob& job, const Grid& grid,
                        ChunkResults& results, float* total) {
+    if (job.resume || job.carry) throw Error("блок белого света: продолжение без поворота");
     FieldTally tally;
     const BlockRunner::Outcome outcome = runner.run(job, grid.groups, tally);
     if (outcome == BlockRunner::Outcome::Unavailable) return false;

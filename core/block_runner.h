@@ -20,13 +20,15 @@ public:
         Unavailable  // nothing computed: the caller computes the block itself
     };
     // The portable kernel on groups [0, groups) of `job`, its intensities into job.intensity
-    // and what it met into `tally`.
+    // and what it met into `tally`. The job always starts accurately (resume false, carry
+    // null): a runner has none of the program's memory.
     virtual Outcome run(const StepsJob& job, std::size_t groups, FieldTally& tally) = 0;
 };
 
 // The block through `runner`, its points gathered into job.px and job.py: the sums of
 // intensities in the order of the points into total[0, job.steps), and one result into
 // `results`. False when the runner could not take it, with `results` and `total` untouched.
+// `job` must start accurately (BlockRunner::run).
 bool runBlockElsewhere(BlockRunner& runner, const StepsJob& job, const Grid& grid,
                        ChunkResults& results, float* total);
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/controls.h"
+#include "core/source_plane.h"
 #include "render/painters.h"
 #include "render/surface.h"
 #include "state/state.h"
@@ -39,6 +40,14 @@ public:
 
     void LOAD_RAD();
     void SETUP_SCENE();
+    // Setup with these sources in place of the random ones.
+    void SETUP_SCENE(const SourceList& sources);
+    // The sources replaced by these (at most 60, on the grid): SRC plane 0 marks exactly them,
+    // IST lists them in setup's order, and Pic1 shows them as setup draws them; the screen plane
+    // stays as it is until the next run. Before setup, the setup with these sources.
+    void PLACE_SOURCES(const SourceList& sources);
+    // A new random set drawn from setup's generator as setup draws it, in IST's order.
+    SourceList randomSources();
     void CALC_FIELD();
     void CALC_FIELD_REFERENCE();
     void START_RUN();
@@ -115,7 +124,12 @@ private:
     bool runPending_ = false;  // a run requested at the bound
     // Unseeded on purpose: every start places the same sources.
     std::mt19937 random_;
-    float uniform();  // in [0, 1): 24 random bits times 2^-24
+    float uniform();                        // in [0, 1): 24 random bits times 2^-24
+    void setup(const SourceList* sources);  // null: the random sources
+    void placeRandom();
+    // Steps 11 of setup: IST from SRC plane 0, column by column, and a disc on Pic1 for each.
+    void listAndDrawSources();
+    static void checkSources(const SourceList& sources);
 };
 
 }  // namespace diffraction

@@ -75,7 +75,9 @@ int Diffraction::planSteps(int wanted, double* T) const {
 // that block belongs to this run, all its steps were taken, and it read what the next one reads.
 bool Diffraction::canGoOn(std::uint64_t owner) {
     field::Block& b = work_->white.block;
-    return b.owner == owner && b.carried && b.next == b.steps && b.sameInputs(S);
+    if (!(b.owner == owner && b.carried && b.next == b.steps && b.sameInputs(S))) return false;
+    b.touched = false;  // the coordinate planes were compared, and are the same
+    return true;
 }
 
 // Computes the block of up to `wanted` steps from the present one. False, with the block owned by
@@ -141,7 +143,15 @@ bool Diffraction::computeBlock(int wanted, std::uint64_t owner, bool avx2) {
     if (blockRunner && !avx2) {
         if (!gathered) field::gatherPoints(S, grid, 0, 4 * grid.groups, w.px.data(), w.py.data());
         gathered = true;
-        elsewhere = field::runBlockElsewhere(*blockRunner, job, grid, results, total);
+        // A runner has none of this program's memory: it gets the block from an accurate start.
+        field::StepsJob fresh = job;
+        fresh.carry = nullptr;
+        fresh.resume = false;
+        if (field::prepareSteps(fresh) &&
+            field::runBlockElsewhere(*blockRunner, fresh, grid, results, total)) {
+            elsewhere = true;
+            job = fresh;
+        }
     }
     w.chunks.run(
         elsewhere ? 0 : chunks,
@@ -295,6 +305,7 @@ void Diffraction::whiteLightStep(field::RunAhead& run) {
     bool ahead = false;
     if (b.owner == run.id && b.next < b.steps) {
         ahead = b.matches(S) && stepCannotRaise(S);
+        if (ahead) b.touched = false;  // the coordinate planes were compared, and are the same
     } else if (run.nextSteps > 1 || canGoOn(run.id)) {
         // Where the block before left its rotation, even a block of one step costs less than a
         // single step: it has no accurate start. Without this, a core that another program

@@ -1,7 +1,9 @@
 #include "core/work_space.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "state/error.h"
 
@@ -19,6 +21,15 @@ void Sources::gather(const State& S, int count) {
         y[n] = S.IST(n + 1, 2);
     }
     if (count == 0) return;
+    // A coordinate that is not finite makes the whole extent NaN, so that every point fails the
+    // kernels' range test and goes through the C library, which meets the phase that is not
+    // finite where the plain loops do. (The kernels' max and minmax_element keep or skip a NaN
+    // depending on its place, so a NaN must not reach them among finite values.)
+    const auto finite = [](double v) { return std::isfinite(v); };
+    if (!std::all_of(x.begin(), x.end(), finite) || !std::all_of(y.begin(), y.end(), finite)) {
+        xMin = xMax = yMin = yMax = std::numeric_limits<double>::quiet_NaN();
+        return;
+    }
     const auto [x0, x1] = std::minmax_element(x.begin(), x.end());
     const auto [y0, y1] = std::minmax_element(y.begin(), y.end());
     xMin = *x0, xMax = *x1, yMin = *y0, yMax = *y1;
@@ -76,11 +87,11 @@ void Block::snapshot(const State& S) {
     touched = false;
 }
 
-bool Block::matches(const State& S) {
+bool Block::matches(const State& S) const {
     return next < steps && std::memcmp(&S.T, &T[next], sizeof S.T) == 0 && sameInputs(S);
 }
 
-bool Block::sameInputs(const State& S) {
+bool Block::sameInputs(const State& S) const {
     if (!sameFloats(&S.L2, &L2, 1) || S.HS != HS || S.KIST != KIST) return false;
     for (int n = 0; n < KIST; ++n)
         if (!sameFloats(&S.IST(n + 1, 1), &ist[2 * n], 1) ||
@@ -90,7 +101,6 @@ bool Block::sameInputs(const State& S) {
         if (!sameFloats(&S.SCR(0, 0, 1), plane1.data(), kPlane) ||
             !sameFloats(&S.SCR(0, 0, 3), plane3.data(), kPlane))
             return false;
-        touched = false;
     }
     return true;
 }

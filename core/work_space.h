@@ -56,7 +56,8 @@ void addInPointOrder(const StepsJob& job, std::size_t p0, std::size_t end, float
 // operations.
 void checkColourSums(const std::vector<char>& finite);
 
-// The sources IST(1..count) as doubles, and their extent.
+// The sources IST(1..count) as doubles, and their extent: NaN in all four when some coordinate
+// is not finite, which fails every range test.
 struct Sources {
     std::vector<double> x, y;
     double xMin = 0, xMax = 0, yMin = 0, yMax = 0;
@@ -112,9 +113,10 @@ struct Block {
 
     void snapshot(const State& S);  // the inputs other than T
     // Whether S is what the block assumed for its next step.
-    bool matches(const State& S);
-    // Whether the inputs other than T are what the block read.
-    bool sameInputs(const State& S);
+    bool matches(const State& S) const;
+    // Whether the inputs other than T are what the block read (the coordinate planes compared
+    // only when `touched`; a caller that found them the same clears it).
+    bool sameInputs(const State& S) const;
 };
 
 // Counts of a program's white-light steps since they were last cleared.

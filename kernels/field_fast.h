@@ -21,10 +21,13 @@ struct FieldJob {
     const double* sx = nullptr;  // IST(n, 1), n = 1..count
     const double* sy = nullptr;  // IST(n, 2)
     int count = 0;
-    double sxMin = 0, sxMax = 0, syMin = 0, syMax = 0;  // the sources' extent
-    double L2 = 0;                                      // the height squared, as a double
-    double T = 0;                                       // the wave number
-    float* intensity = nullptr;                         // out: SCR(X, Y, 2) of each point
+    // The sources' extent; NaN in all four when a coordinate is not finite, so that every point
+    // fails the range tests: a max instruction returns its second operand when only one is NaN,
+    // so a NaN bound beside finite ones could pass.
+    double sxMin = 0, sxMax = 0, syMin = 0, syMax = 0;
+    double L2 = 0;               // the height squared, as a double
+    double T = 0;                // the wave number
+    float* intensity = nullptr;  // out: SCR(X, Y, 2) of each point
 };
 
 // For tests: a value added to every sine and cosine of the vector kernel, and the guard near

@@ -104,6 +104,14 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
     progressBar1_->setValue(0);
     progressBar1_->setTextVisible(false);
     auto* command4 = button(this, "Command4", QStringLiteral("Стоп"));
+    readout_ = make<QLabel>(this, "Readout");
+    readout_->setWordWrap(true);
+    readout_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    readout_->setAccessibleName(QStringLiteral("Показания"));
+    auto* show = button(this, "Show", QStringLiteral("Показ (F5)"));
+    show->setAccessibleName(show->text());
+    auto* help = button(this, "Help", QStringLiteral("Справка (F1)"));
+    help->setAccessibleName(help->text());
 
     pic1_ = new PictureWidget(core_.Pic1, this);
     pic1_->setObjectName(QStringLiteral("Pic1"));
@@ -117,8 +125,8 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
     // PicBUF is the core's off-screen surface only: nothing shows it.
 
     // Tab walks the controls as they stand on the window, top to bottom.
-    QWidget* order[] = {command1_, text1_,   sliderY_, slider1_,
-                        sliderL_,  command6, check1_,  command4};
+    QWidget* order[] = {command1_, text1_,  sliderY_, slider1_, sliderL_,
+                        command6,  check1_, command4, show,     help};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
     new QShortcut(QKeySequence(Qt::Key_F11), this, [this] { toggleFullScreen(); });
     style_ = new layout::ScaledStyle;
@@ -182,6 +190,21 @@ void MainWindow::setLabel4(const std::string& caption) {
 }
 void MainWindow::setLabel8(const std::string& caption) {
     label8_->setText(QString::fromStdString(caption));
+}
+
+namespace {
+void setQuietly(QSlider* slider, int value) {
+    const QSignalBlocker quiet(slider);
+    slider->setValue(value);
+}
+}  // namespace
+
+void MainWindow::setSlider1(int value) { setQuietly(slider1_, value); }
+void MainWindow::setSliderY(int value) { setQuietly(sliderY_, value); }
+void MainWindow::setSliderL(int value) { setQuietly(sliderL_, value); }
+void MainWindow::setCheck1(int value) { check1_->setChecked(value != 0); }
+void MainWindow::showStatus(const std::string& message) {
+    status_ = QString::fromStdString(message);
 }
 
 void MainWindow::DoEvents() {
@@ -271,7 +294,7 @@ void MainWindow::applyLayout() {
         auto* control = findChild<QWidget*>(QLatin1String(place.name));
         if (!control) continue;
         const QRect r = layout::rect(place, factor_);
-        control->setGeometry(place.inFrame ? r : r.translated(offset));
+        control->setGeometry(*place.parent ? r : r.translated(offset));
         control->update();  // a size drawn by the style may have changed
     }
 }

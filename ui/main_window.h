@@ -53,6 +53,12 @@ public:
     void setProgressBar1Value(float value) override;
     void setLabel4(const std::string& caption) override;
     void setLabel8(const std::string& caption) override;
+    void setSlider1(int value) override;
+    void setSliderY(int value) override;
+    void setSliderL(int value) override;
+    void setCheck1(int value) override;
+    void showStatus(const std::string& message) override;
+    const QString& status() const { return status_; }
     // Processes the pending events; throws RunAbandoned once the window has been closed during
     // a run, so every run on the stack unwinds to its handler.
     void DoEvents() override;
@@ -80,6 +86,7 @@ private:
     QLabel* label8_;
     QCheckBox* check1_;
     QProgressBar* progressBar1_;
+    QLabel* readout_;
     PictureWidget* pic1_;
     PictureWidget* pic2_;
 
@@ -92,6 +99,7 @@ private:
     // Places the window again when its frame has become known or has changed.
     void refitToFrame();
     void toggleFullScreen();
+    QString status_;
     bool abandoned_ = false;
     bool centred_ = false;
     double asked_ = 1;   // as given by setScale; placeOnScreen may lower it

@@ -106,7 +106,8 @@ inline __m256d accumulate(__m256d sum, __m256d term, __m128& near) {
 
 // True when every phase of the four points at p lies within the kernel's range: each distance
 // is at most the one to the far corner of the sources' extent, and rounding is monotone.
-// A point or source that is not finite fails the test too.
+// A point that is not finite fails the test too (both operands of the max are NaN), and so does
+// every point when a source is not finite, as the extent is then NaN (FieldJob).
 inline bool phasesInRange(const FieldJob& job, std::size_t p) {
     const __m256d px = _mm256_loadu_pd(job.px + p);
     const __m256d py = _mm256_loadu_pd(job.py + p);

@@ -62,8 +62,9 @@ inline void sincos(const TwoDoubles* x, TwoDoubles* s, TwoDoubles* c) {
 }
 
 // True when every phase of the two points lies within the kernel's range: each distance is at
-// most the one to the far corner of the sources' extent, and rounding is monotone. A point or
-// source that is not finite fails the test too.
+// most the one to the far corner of the sources' extent, and rounding is monotone. A point that
+// is not finite fails the test too (both operands of the max are NaN), and so does every point
+// when a source is not finite, as the extent is then NaN (FieldJob).
 inline bool phasesInRange(const FieldJob& job, TwoDoubles px, TwoDoubles py) {
     const TwoDoubles dx = max2(abs2(px - job.sxMin), abs2(job.sxMax - px));
     const TwoDoubles dy = max2(abs2(py - job.syMin), abs2(job.syMax - py));

@@ -232,7 +232,8 @@ double largestWaveNumber(const StepsJob& job) {
 
 // Whether every phase of the points [p, p + 4), and R2 times the step of the wave numbers, lies
 // within the kernel's range: each distance is at most the one to the far corner of the sources'
-// extent, and rounding is monotone. A point that is not finite fails too.
+// extent, and rounding is monotone. A point that is not finite fails too (both operands of the
+// max are NaN), and so does every point when a source is not finite, as the extent is then NaN.
 bool groupInRange(const StepsJob& job, std::size_t p, double Tmax) {
     for (std::size_t i = p; i < p + 4; i += 2) {
         const TwoDoubles px = load2(job.px + i), py = load2(job.py + i);

@@ -24,9 +24,16 @@ using Outcome = field::BlockRunner::Outcome;
 class PieceRunner : public field::BlockRunner {
 public:
     Outcome answer = Outcome::Done;  // anything else: returned at once, nothing computed
+    int declined = 0;                // blocks answered Unavailable before `answer` holds
     int blocks = 0;
 
     Outcome run(const field::StepsJob& job, std::size_t groups, field::FieldTally& tally) override {
+        EXPECT_FALSE(job.resume) << "a runner cannot go on from a rotation it does not hold";
+        EXPECT_EQ(job.carry, nullptr);
+        if (declined > 0) {
+            --declined;
+            return Outcome::Unavailable;
+        }
         if (answer != Outcome::Done) return answer;
         ++blocks;
         constexpr std::size_t kPieces = 3;
@@ -87,7 +94,8 @@ struct Case {
     const char* name;
     Outcome answer;
     int step, height;
-    float far;  // IST(3, 1) when not 0
+    float far;         // IST(3, 1) when not 0
+    int declined = 0;  // blocks the runner does not take before it answers
 };
 
 TEST(BlockRunner, SameRunsAsOnTheProgramsThreads) {
@@ -97,12 +105,16 @@ TEST(BlockRunner, SameRunsAsOnTheProgramsThreads) {
         {"in pieces, a source beyond the kernels' range", Outcome::Done, 3, 50, 1e7f},
         {"in pieces, a phase not finite", Outcome::Done, 3, 50, HUGE_VALF},
         {"not taken", Outcome::Unavailable, 3, 50, 0},
+        // The second block could go on from the rotation the first left here; the runner gets
+        // it from an accurate start, and it counts as such.
+        {"the first block not taken, the rest in pieces", Outcome::Done, 3, 50, 0, 1},
         {"said not finite", Outcome::NotFinite, 3, 50, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Program here(false, c.step, c.height, c.far), there(true, c.step, c.height, c.far);
         there.runner.answer = c.answer;
+        there.runner.declined = c.declined;
         here.start();
         there.start();
         EXPECT_EQ(there.error, here.error);
@@ -119,6 +131,7 @@ TEST(BlockRunner, SameRunsAsOnTheProgramsThreads) {
             // A block computed elsewhere leaves no rotation for the next one to go on from.
             if (there.runner.blocks > 0) {
                 EXPECT_EQ(b.resumedBlocks, 0);
+                EXPECT_EQ(there.runner.blocks, b.blocks - c.declined);
             }
             if (c.answer == Outcome::Unavailable) {
                 EXPECT_EQ(b.recomputed, a.recomputed);

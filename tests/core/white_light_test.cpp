@@ -218,6 +218,8 @@ struct Event {
 };
 
 constexpr const char* kColourOverflow = "переполнение суммы цвета";
+constexpr const char* kPhaseInvalid = "фаза волны: недопустимый результат";
+constexpr const char* kPhaseOverflow = "фаза волны: переполнение";
 
 const Event kEvents[] = {
     {"HeightChangedWithinABlock",
@@ -323,6 +325,38 @@ const Event kEvents[] = {
          p.controls.eventsWaiting = [] { return false; };
      },
      kColourOverflow},
+    // A source made not finite within a block and between two blocks, first, in the middle and
+    // last in the list: the next step raises at its first point, as the plain loops do.
+    {"NaNSourceFirst",
+     [](Program& p, int) {
+         if (p.S.F == 540) p.S.IST(1, 1) = std::numeric_limits<float>::quiet_NaN();
+     },
+     kPhaseInvalid},
+    {"NaNSourceInTheMiddle",
+     [](Program& p, int) {
+         if (p.S.F == 480) p.S.IST(15, 2) = std::numeric_limits<float>::quiet_NaN();
+     },
+     kPhaseInvalid},
+    {"NaNSourceLast",
+     [](Program& p, int) {
+         if (p.S.F == 600) p.S.IST(p.S.KIST, 1) = std::numeric_limits<float>::quiet_NaN();
+     },
+     kPhaseInvalid},
+    {"InfiniteSourceFirst",
+     [](Program& p, int) {
+         if (p.S.F == 480) p.S.IST(1, 2) = std::numeric_limits<float>::infinity();
+     },
+     kPhaseOverflow},
+    {"InfiniteSourceInTheMiddle",
+     [](Program& p, int) {
+         if (p.S.F == 540) p.S.IST(15, 1) = -std::numeric_limits<float>::infinity();
+     },
+     kPhaseOverflow},
+    {"InfiniteSourceLast",
+     [](Program& p, int) {
+         if (p.S.F == 520) p.S.IST(p.S.KIST, 2) = std::numeric_limits<float>::infinity();
+     },
+     kPhaseOverflow},
     // Between two blocks, where the next one would go on from the rotation the one before left.
     {"HeightChangedBetweenBlocks",
      [](Program& p, int) {
