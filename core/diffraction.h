@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/controls.h"
+#include "core/picture_description.h"
 #include "core/source_plane.h"
 #include "render/painters.h"
 #include "render/surface.h"
@@ -56,10 +57,12 @@ public:
     void PAINT_MURV() {
         settle();
         render::PAINT_MURV(S, C.SliderY(), Pic2, PicBUF);
+        if (S.HS >= 1) onPic2 = paintedPicture(S, ScreenPicture::Kind::Monochrome);
     }
     void PAINT_COLMURV() {
         settle();
         render::PAINT_COLMURV(S, C.SliderY(), Pic2, PicBUF);
+        if (S.HS >= 1) onPic2 = paintedPicture(S, ScreenPicture::Kind::WhiteLight);
     }
 
     // Brings SCR plane 2 and COL up to the white-light steps taken so far. A white-light run
@@ -70,6 +73,9 @@ public:
 
     State S;
     Surface Pic1, Pic2, PicBUF;
+    // The settings of the picture on Pic2, for what the front ends tell a screen reader; a
+    // painter that paints nothing (no step yet) or raises leaves it.
+    ScreenPicture onPic2;
 
     // Folders searched for RAD635.DAT after the current directory, in order.
     std::vector<std::filesystem::path> dataFolders;

@@ -21,6 +21,9 @@ class QSlider;
 namespace diffraction::ui {
 
 class PictureWidget;
+namespace accessibility {
+class FocusRing;
+}
 
 class MainWindow : public QWidget, public Controls {
     Q_OBJECT
@@ -78,6 +81,7 @@ private:
     Diffraction core_{*this};
     ControlEvents events_{core_, *this};
     QPushButton* command1_;
+    QPushButton* command6_;
     QLineEdit* text1_;
     QSlider* slider1_;
     QSlider* sliderY_;
@@ -89,6 +93,13 @@ private:
     QLabel* readout_;
     PictureWidget* pic1_;
     PictureWidget* pic2_;
+    accessibility::FocusRing* focusRing_;
+    std::string failure_;  // the message of the last error reported
+
+    // The pictures' descriptions for a screen reader, from the pictures they show.
+    void describePictures();
+    // Tells a screen reader how a run ended, through the readout.
+    void announce(const std::string& text);
 
     // Places every control at the current factor, the whole centred in the window.
     void applyLayout();
