@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "core/experiment.h"
 #include "web/browser.h"
 
 namespace diffraction::web {
@@ -48,6 +49,10 @@ Page::Page() {
         std::fprintf(stderr, "дифракция: %s\n", message.c_str());
         showError(message);
     };
+    std::string names;
+    for (const diffraction::Preset& preset : presets()) names.append(preset.name).append("\n");
+    setMenuEntries("Pic1Menu", names);
+    showCursor();
 }
 
 bool Page::loadTable() { return events_.handle(diffraction::Control::Form) == Outcome::Completed; }
@@ -70,6 +75,7 @@ void Page::processEvents() {
                       name, end - start, browserTime, longestAway);
         reportTiming(line);
     }
+    if (events_.handlersRunning() == 0) keepExperiment();
 }
 
 // A window's widget reports a change of its value only when the value changes, and a disabled
@@ -105,7 +111,56 @@ void Page::handle(int control, int value, const std::string& text) {
         case kText1:
             text1_ = text;
             break;
+        default:
+            handlePlanes(control, value, text);
     }
+}
+
+void Page::handlePlanes(int control, int value, const std::string& text) {
+    switch (control) {
+        case kPic1Click:
+            cursor_.moveTo(value % 1000, value / 1000);
+            showCursor();
+            events_.handle(diffraction::Control::Pic1Click, value);
+            break;
+        case kPic1Key:
+            cursor_.move(value % 100 - 50, value / 100 - 50);
+            showCursor();
+            break;
+        case kPic1Toggle:
+            events_.handle(diffraction::Control::Pic1Toggle,
+                           diffraction::pointValue(cursor_.at.x, cursor_.at.y));
+            break;
+        case kPreset:
+            events_.handle(diffraction::Control::Preset, value);
+            break;
+        case kExperiment:
+            events_.handle(diffraction::Control::Experiment, text);
+            break;
+        case kCopyExperiment:
+            if (const auto experiment = events_.experiment()) copyText(*experiment);
+            break;
+        case kSavePicture:
+            if (const auto file = events_.picture(value == 1 ? Plane::Sources : Plane::Screen))
+                download(file->name, file->png.data(), file->png.size());
+            break;
+    }
+}
+
+void Page::showCursor() {
+    const CursorSquare square = cursorSquare(cursor_.at);
+    web::showCursor(square.left, square.top, square.side);
+}
+
+void Page::keepExperiment() {
+    if (core_.S.XC == 0) return;  // before setup the address opens the program as it starts
+    std::string text;
+    try {
+        text = formatExperiment(experimentOf(core_.S, *this));
+    } catch (const std::exception&) {
+        return;  // a frequency out of range: the next run reports it
+    }
+    if (text != fragment_) setFragment(fragment_ = text);
 }
 
 void Page::setText1(const std::string& text) {
@@ -144,7 +199,7 @@ void Page::setCheck1(int value) {
     check1_ = value;
     setElementChecked("Check1", value != 0);
 }
-void Page::showStatus(const std::string& message) { setElementText("Status", message); }
+void Page::showStatus(const std::string& message) { setElementText("Readout", message); }
 
 void Page::DoEvents() {
     const double start = now();

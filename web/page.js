@@ -7,7 +7,8 @@ Module.page = (() => {
   const sliders = {Slider1: [1, 1, 5], SliderY: [25, 1, 5], SliderL: [10, 1, 5]};
   // The codes of web/browser.h.
   const codes = {Command1: 1, Command6: 2, Command4: 3, Slider1: 4, SliderY: 5, SliderL: 6,
-                 Check1: 7, Text1: 8};
+                 Check1: 7, Text1: 8, Pic1Click: 9, Pic1Key: 10, Pic1Toggle: 11, Preset: 12,
+                 Experiment: 13, CopyExperiment: 14, SavePicture: 15};
   const $ = id => document.getElementById(id);
 
   const queue = [];
@@ -154,8 +155,11 @@ Module.page = (() => {
     started(loaded) {
       if (loaded) $('window').classList.add('started');
       running = false;
+      if (loaded) Module.planes.started();
       pump();
     },
+    // An event for the program, from the planes' script (web/planes.js).
+    post,
     // For tests and timings: resolves with null once every event has been handled, or with the
     // message when the error box opens.
     settled() {
