@@ -55,6 +55,9 @@ void ControlEvents::run(Control control, int value) {
         case Control::SliderL:
             D.START_RUN();
             break;
+        case Control::Check1:
+        case Control::Text1:
+            break;
     }
 }
 

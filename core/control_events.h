@@ -23,6 +23,8 @@ enum class Control {
     Slider1,   // drawing step changed: HS, Label8, START_RUN
     SliderY,   // brightness changed: Label4, then the painter that matches Check1
     SliderL,   // height changed: START_RUN
+    Check1,    // the box ticked or cleared: the readout
+    Text1,     // the frequency edited: the readout
 };
 
 // How a handler ended.
