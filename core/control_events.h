@@ -4,24 +4,27 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "core/controls.h"
 #include "core/diffraction.h"
+#include "core/readout.h"
 
 namespace diffraction {
 
 // The controls that have an event, each with its one event: the window's load, a button's click,
-// a slider's change of value. Ticking Check1 and editing Text1 start nothing: the operations read
-// them when they need them.
+// a slider's change of value, a change of the box or the field. Ticking Check1 and editing Text1
+// start no operation (the operations read them when they need them): they only show in the
+// readout. After every handler the readout shows the next run's settings.
 enum class Control {
     Form,      // load: the readouts, then LOAD_RAD
     Command1,  // «Установка»: SETUP_SCENE
     Command6,  // «Старт»: START_RUN
     Command5,  // hidden «Старт»: CALC_FIELD
-    Command4,  // «Стоп»: STP = 1
+    Command4,  // «Стоп»: STP = 1 while a run is in progress
     Slider1,   // drawing step changed: HS, Label8, START_RUN
-    SliderY,   // brightness changed: Label4, then the painter that matches Check1
+    SliderY,   // brightness changed: Label4, then the painter of the last run
     SliderL,   // height changed: START_RUN
     Check1,    // the box ticked or cleared: the readout
     Text1,     // the frequency edited: the readout
@@ -50,6 +53,9 @@ public:
 
 private:
     void run(Control control, int value);
+    // START_RUN, and what it leaves on the screen: every run starts here.
+    void startRun();
+    void showReadout();
     // The boxes beside the brightness and the step sliders show their values.
     void showBrightness(int value);
     void showStep(int step);
@@ -57,6 +63,11 @@ private:
     Diffraction& D;
     Controls& C;
     int running_ = 0;
+    // The painter the brightness repaints with: that of the last run (the box's before any).
+    enum class Picture { None, Monochrome, Colour } computed_ = Picture::None;
+    // The settings of the picture on the screen (none before a run and after a stopped
+    // painting), and of the run that last filled the colour sums.
+    std::optional<RunSettings> shown_, colourSums_;
 };
 
 }  // namespace diffraction

@@ -152,6 +152,11 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
     connect(slider1_, &QSlider::valueChanged, this, [this](int v) { handle(Control::Slider1, v); });
     connect(sliderY_, &QSlider::valueChanged, this, [this](int v) { handle(Control::SliderY, v); });
     connect(sliderL_, &QSlider::valueChanged, this, [this](int v) { handle(Control::SliderL, v); });
+    connect(check1_, &QCheckBox::toggled, this, [this] { handle(Control::Check1); });
+    // The user's edits only: the run's own writes of the field are no event.
+    connect(text1_, &QLineEdit::textEdited, this, [this] { handle(Control::Text1); });
+    // Enter in the field is «Старт».
+    connect(text1_, &QLineEdit::returnPressed, this, [this] { handle(Control::Command6); });
 }
 
 MainWindow::~MainWindow() {
@@ -190,6 +195,10 @@ void MainWindow::setLabel4(const std::string& caption) {
 }
 void MainWindow::setLabel8(const std::string& caption) {
     label8_->setText(QString::fromStdString(caption));
+}
+
+void MainWindow::setReadout(const std::string& text) {
+    readout_->setText(QString::fromStdString(text));
 }
 
 void MainWindow::DoEvents() {

@@ -53,6 +53,7 @@ public:
     void setProgressBar1Value(float value) override;
     void setLabel4(const std::string& caption) override;
     void setLabel8(const std::string& caption) override;
+    void setReadout(const std::string& text) override;
     // Processes the pending events; throws RunAbandoned once the window has been closed during
     // a run, so every run on the stack unwinds to its handler.
     void DoEvents() override;

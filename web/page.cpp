@@ -101,9 +101,11 @@ void Page::handle(int control, int value, const std::string& text) {
             break;
         case kCheck1:
             check1_ = value;
+            events_.handle(diffraction::Control::Check1);
             break;
         case kText1:
             text1_ = text;
+            events_.handle(diffraction::Control::Text1);
             break;
     }
 }
@@ -127,6 +129,7 @@ void Page::setProgressBar1Value(float value) { setProgress(progressMax_, value);
 
 void Page::setLabel4(const std::string& caption) { setElementText("Label4", caption); }
 void Page::setLabel8(const std::string& caption) { setElementText("Label8", caption); }
+void Page::setReadout(const std::string& text) { setElementText("Readout", text); }
 
 void Page::DoEvents() {
     const double start = now();

@@ -34,6 +34,7 @@ public:
     void setProgressBar1Value(float value) override;
     void setLabel4(const std::string& caption) override;
     void setLabel8(const std::string& caption) override;
+    void setReadout(const std::string& text) override;
     // Returns to the browser, which takes its input and paints, then processes what came.
     void DoEvents() override;
 
