@@ -131,6 +131,24 @@ void Page::setLabel4(const std::string& caption) { setElementText("Label4", capt
 void Page::setLabel8(const std::string& caption) { setElementText("Label8", caption); }
 void Page::setReadout(const std::string& text) { setElementText("Readout", text); }
 
+void Page::setSlider1(int value) {
+    slider1_ = value;
+    setElementText("Slider1", std::to_string(value));
+}
+void Page::setSliderY(int value) {
+    sliderY_ = value;
+    setElementText("SliderY", std::to_string(value));
+}
+void Page::setSliderL(int value) {
+    sliderL_ = value;
+    setElementText("SliderL", std::to_string(value));
+}
+void Page::setCheck1(int value) {
+    check1_ = value;
+    setElementChecked("Check1", value != 0);
+}
+void Page::showStatus(const std::string& message) { setElementText("Status", message); }
+
 void Page::DoEvents() {
     const double start = now();
     if (start - lastReturn > longestAway) longestAway = start - lastReturn;

@@ -35,6 +35,11 @@ public:
     void setLabel4(const std::string& caption) override;
     void setLabel8(const std::string& caption) override;
     void setReadout(const std::string& text) override;
+    void setSlider1(int value) override;
+    void setSliderY(int value) override;
+    void setSliderL(int value) override;
+    void setCheck1(int value) override;
+    void showStatus(const std::string& message) override;
     // Returns to the browser, which takes its input and paints, then processes what came.
     void DoEvents() override;
 
