@@ -173,6 +173,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
     connect(text1_, &QLineEdit::textEdited, this, [this] { handle(Control::Text1); });
     // Enter in the field is «Старт».
     connect(text1_, &QLineEdit::returnPressed, this, [this] { handle(Control::Command6); });
+    setUpPlanes();
 }
 
 MainWindow::~MainWindow() {
@@ -182,8 +183,8 @@ MainWindow::~MainWindow() {
 
 bool MainWindow::loadTable() { return handle(Control::Form); }
 
-bool MainWindow::handle(Control control, int value) {
-    const Outcome outcome = events_.handle(control, value);
+bool MainWindow::handle(Control control, int value, const std::string& text) {
+    const Outcome outcome = events_.handle(control, value, text);
     describePictures();
     // Once the outermost handler has ended: nested ones end inside a run that goes on.
     if (events_.handlersRunning() == 0) {
@@ -191,7 +192,9 @@ bool MainWindow::handle(Control control, int value) {
             announce(runFailed(failure_));
         else if (outcome == Outcome::Completed &&
                  (control == Control::Command6 || control == Control::Slider1 ||
-                  control == Control::SliderL))
+                  control == Control::SliderL || control == Control::Pic1Click ||
+                  control == Control::Pic1Toggle || control == Control::Preset ||
+                  control == Control::Experiment))
             announce(runEnded(core_.onPic2));
     }
     switch (outcome) {
@@ -253,6 +256,7 @@ void MainWindow::setCheck1(int value) { check1_->setChecked(value != 0); }
 void MainWindow::showStatus(const std::string& message) {
     status_ = QString::fromStdString(message);
     showReadout();
+    if (!message.empty()) announce(message);
 }
 
 void MainWindow::DoEvents() {

@@ -12,6 +12,7 @@ Module.page = (() => {
 
   const queue = [];
   let running = true;  // a handler of the program is on the stack, or the program has not started
+  let stopped = false;  // the program failed: nothing calls it again
   const channel = new MessageChannel();
   const turns = [];
   channel.port1.onmessage = () => turns.shift()();
@@ -21,16 +22,40 @@ Module.page = (() => {
     pump();
   }
   function pump() {
-    if (running || queue.length === 0) return settle();
+    if (stopped || running || queue.length === 0) return settle();
     running = true;
-    ccall('web_process_events', null, [], [], {async: true}).then(() => {
-      running = false;
-      pump();
-    });
+    // A call that throws at once fails as one that is rejected later.
+    Promise.resolve()
+        .then(() => ccall('web_process_events', null, [], [], {async: true}))
+        .then(() => {
+          running = false;
+          pump();
+        }, stop);
   }
+  // The program cannot go on (a call into it failed, or it aborted): its state is whatever the
+  // failure left. The error box says so and offers the reload; no control takes input any more.
+  function stop(what) {
+    if (stopped) return;
+    stopped = true;
+    queue.length = 0;
+    console.log(`дифракция: внутренняя ошибка: ${what && what.stack || what}`);
+    for (const control of document.querySelectorAll('#window button, #window input'))
+      control.disabled = true;
+    $('window').classList.add('started');
+    $('ErrorOK').hidden = true;
+    $('ErrorReload').hidden = false;
+    const box = $('ErrorBox');
+    $('ErrorMessage').textContent =
+        'Внутренняя ошибка: программа страницы остановилась. Страницу нужно перезагрузить.';
+    if (!box.open) box.showModal();
+    $('ErrorReload').focus();
+    settle($('ErrorMessage').textContent);
+  }
+  Module.onAbort = stop;
   // Those who wait for the program to finish what it was given, or to show an error.
   let waiting = [];
   function settle(error) {
+    if (stopped && error === undefined) error = $('ErrorMessage').textContent;
     if (error === undefined && (running || queue.length > 0)) return;
     for (const resolve of waiting) resolve(error === undefined ? null : error);
     waiting = [];
@@ -61,6 +86,12 @@ Module.page = (() => {
   }
   addEventListener('resize', fit);
   fit();
+
+  $('ErrorReload').addEventListener('click', () => location.reload());
+  // The box that offers the reload stays until the reload.
+  $('ErrorBox').addEventListener('cancel', event => {
+    if (stopped) event.preventDefault();
+  });
 
   for (const id of ['Command1', 'Command6', 'Command4'])
     $(id).addEventListener('click', () => post(id, 0));

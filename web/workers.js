@@ -2,9 +2,10 @@
 // Started at load from a Blob URL, which a page opened from a file may use, each worker gets
 // the kernels' module (web/worker_kernel.cpp, compiled here once); a block's groups go out in
 // pieces, a few per worker and two in flight for each, and come back as transferred buffers that
-// are copied into the program's memory. Where workers cannot start, or one fails, the pool stays
-// empty and the program computes on its own thread. ?workers=N sets the count (0: none);
-// otherwise one per core the browser reports, at most 8, and none on one core.
+// are copied into the program's memory. Where workers cannot start, one fails, or one does not
+// answer in time, the pool is closed and the program computes on its own thread from then on.
+// ?workers=N sets the count (0: none); otherwise one per core the browser reports, at most 8,
+// and none on one core.
 Module.workers = (() => {
   // The header's slots: web/worker_job.h.
   const kPoints = 0, kGroups = 1, kCount = 2, kSteps = 3, kSize = 76, kMaxSteps = 32;
@@ -22,27 +23,51 @@ Module.workers = (() => {
   // For tests and timings: blocks the workers computed, and why the pool failed, if it did.
   const stats = {cores, wanted, blocks: 0, pieces: 0, ms: 0, workMs: 0, failure: ''};
 
+  // How long a worker may keep the pool waiting before the pool is closed: for its start, and
+  // for each piece from the moment the worker takes it up (its answer to the piece before), the
+  // larger of 2 s and ten times what the piece is expected to take. That is its points × sources
+  // × (steps + 4) terms (a block's start costs about four steps) at the slowest rate a piece has
+  // shown, and at least kLeastNs a term, several times this kernel's rate in today's browsers.
+  const kStartMs = 5000, kLeastMs = 2000, kLeastNs = 5;
+  let nsPerTerm = kLeastNs;
+  const bound = terms => Math.max(kLeastMs, 10 * terms * nsPerTerm * 1e-6);
+
   function fail(why) {
     if (failed) return;
     failed = true;
     live = false;
     stats.failure = String(why);
-    console.log(`workers: ${stats.failure}; the page computes on its own thread`);
-    for (const worker of pool) worker.terminate();
+    console.log(`дифракция: рабочие потоки закрыты (${stats.failure}); ` +
+                'блоки белого света считает сама страница');
+    for (const worker of pool) {
+      clearTimeout(worker.timer);
+      worker.terminate();
+    }
     pool.length = 0;
     if (abandon) abandon();
+  }
+
+  // The worker's oldest piece, if any, is due within its bound from now.
+  function awaitNext(worker) {
+    clearTimeout(worker.timer);
+    if (worker.pending.length === 0) return;
+    const ms = bound(worker.pending[0]);
+    worker.timer = setTimeout(
+        () => fail(`рабочий поток не вернул часть блока за ${(ms / 1000).toFixed(1)} с`), ms);
   }
 
   function startOne(url, module) {
     return new Promise((resolve, reject) => {
       const worker = new Worker(url);
+      worker.pending = [];  // the terms of the pieces it has been given and not yet answered
+      worker.timer = 0;
       pool.push(worker);
       worker.onerror = event => {
         event.preventDefault();
-        fail(event.message || 'a worker failed');
+        fail(event.message || 'ошибка в рабочем потоке');
         reject(new Error(stats.failure));
       };
-      worker.onmessageerror = () => fail('a message to a worker could not be read');
+      worker.onmessageerror = () => fail('сообщение рабочему потоку не прочитано');
       worker.onmessage = event => {
         if (event.data.kind === 'ready') resolve(worker);
         else reject(new Error(event.data.message));
@@ -55,16 +80,18 @@ Module.workers = (() => {
     if (wanted === 0) return Promise.resolve(false);
     try {
       if (typeof Worker === 'undefined' || typeof WebAssembly === 'undefined')
-        throw new Error('no Worker in this browser');
+        throw new Error('в этом браузере нет Worker');
       const decode = text => Uint8Array.from(atob(text), c => c.charCodeAt(0));
       const script = new Blob([decode(Module.workerParts.script)], {type: 'text/javascript'});
       const url = URL.createObjectURL(script);
       return WebAssembly.compile(decode(Module.workerParts.wasm))
-          .then(module => {
+          .then(module => new Promise((resolve, reject) => {
             const starts = [];
             for (let i = 0; i < wanted; ++i) starts.push(startOne(url, module));
-            return Promise.all(starts);
-          })
+            const timer = setTimeout(() => reject(new Error(
+                `рабочие потоки не начали работу за ${kStartMs / 1000} с`)), kStartMs);
+            Promise.all(starts).then(resolve, reject).finally(() => clearTimeout(timer));
+          }))
           .then(() => {
             live = !failed;
             return live;
@@ -114,13 +141,18 @@ Module.workers = (() => {
         worker.postMessage({kind: 'piece', id, g0, g1, header: piece, px, py, sx, sy, out},
                            [px.buffer, py.buffer, out]);
         ++outstanding;
+        worker.pending.push(piece[kPoints] * count * (steps + 4));
+        if (worker.pending.length === 1) awaitNext(worker);
       };
       const take = (worker, m) => {
         if (m.id !== id || failed) return;
+        const terms = worker.pending.shift();
+        awaitNext(worker);
+        nsPerTerm = Math.max(nsPerTerm, m.ms * 1e6 / terms);
         --outstanding;
         ++stats.pieces;
         stats.workMs += m.ms;
-        if (m.result < 0) return fail('a piece did not fit the worker');
+        if (m.result < 0) return fail('часть блока не поместилась в рабочий поток');
         if (m.result === 0) result = 0;
         if (result === 1) {
           const width = 4 * (m.g1 - m.g0);
