@@ -107,9 +107,11 @@ void Page::handle(int control, int value, const std::string& text) {
             break;
         case kCheck1:
             check1_ = value;
+            events_.handle(diffraction::Control::Check1);
             break;
         case kText1:
             text1_ = text;
+            events_.handle(diffraction::Control::Text1);
             break;
         default:
             handlePlanes(control, value, text);
@@ -182,6 +184,14 @@ void Page::setProgressBar1Value(float value) { setProgress(progressMax_, value);
 
 void Page::setLabel4(const std::string& caption) { setElementText("Label4", caption); }
 void Page::setLabel8(const std::string& caption) { setElementText("Label8", caption); }
+void Page::setReadout(const std::string& text) {
+    readout_ = text;
+    showReadout();
+}
+// The readout's lines, and the line about the source plane below them when there is one.
+void Page::showReadout() {
+    setElementText("Readout", status_.empty() ? readout_ : readout_ + "\n" + status_);
+}
 
 void Page::setSlider1(int value) {
     slider1_ = value;
@@ -199,7 +209,10 @@ void Page::setCheck1(int value) {
     check1_ = value;
     setElementChecked("Check1", value != 0);
 }
-void Page::showStatus(const std::string& message) { setElementText("Readout", message); }
+void Page::showStatus(const std::string& message) {
+    status_ = message;
+    showReadout();
+}
 
 void Page::DoEvents() {
     const double start = now();

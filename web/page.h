@@ -35,6 +35,7 @@ public:
     void setProgressBar1Value(float value) override;
     void setLabel4(const std::string& caption) override;
     void setLabel8(const std::string& caption) override;
+    void setReadout(const std::string& text) override;
     void setSlider1(int value) override;
     void setSliderY(int value) override;
     void setSliderL(int value) override;
@@ -62,6 +63,8 @@ private:
     bool command1Enabled_ = true;
     SourceCursor cursor_;
     std::string fragment_;
+    std::string readout_, status_;
+    void showReadout();
     float progressMax_ = 100;
 };
 
