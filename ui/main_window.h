@@ -69,6 +69,7 @@ public:
     void setProgressBar1Value(float value) override;
     void setLabel4(const std::string& caption) override;
     void setLabel8(const std::string& caption) override;
+    void setReadout(const std::string& text) override;
     void setSlider1(int value) override;
     void setSliderY(int value) override;
     void setSliderL(int value) override;
@@ -106,6 +107,8 @@ private:
     QCheckBox* check1_;
     QProgressBar* progressBar1_;
     QLabel* readout_;
+    QString readoutText_;
+    void showReadout();
     PictureWidget* pic1_;
     PictureWidget* pic2_;
     accessibility::FocusRing* focusRing_;

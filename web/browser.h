@@ -5,18 +5,19 @@
 #include <cstdint>
 #include <string>
 
-#include "web/inputs.h"
-
 namespace diffraction::web {
 
-// An input's code (web/inputs.h), with its value and text.
+// No event waits.
+inline constexpr int kNoInput = -1;
+
+// A control's event: the control's code (its place in diffraction::Control), its value and text.
 struct Event {
     int control = kNoInput;
     int value = 0;
     std::string text;
 };
 
-// The oldest input that waits, or one with control kNoInput.
+// The oldest event that waits, or one with control kNoInput.
 Event takeEvent();
 
 void setElementText(const char* id, const std::string& text);

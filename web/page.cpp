@@ -58,11 +58,6 @@ void Page::processEvents() {
 // A window's widget reports a change of its value only when the value changes, and a disabled
 // button takes no click, even one the user made before it was disabled.
 void Page::handle(int code, int value, const std::string& text) {
-    if (const auto field = fieldOfCode(code)) {
-        if (*field == Field::Check1) check1_ = value;
-        if (*field == Field::Text1) text1_ = text;
-        return;
-    }
     const auto control = controlOfCode(code);
     if (!control) return;
     const auto changed = [value](int& held) {
@@ -82,6 +77,14 @@ void Page::handle(int code, int value, const std::string& text) {
             break;
         case Control::SliderL:
             if (changed(sliderL_)) events_.handle(*control, value);
+            break;
+        case Control::Check1:
+            check1_ = value;
+            events_.handle(*control);
+            break;
+        case Control::Text1:
+            text1_ = text;
+            events_.handle(*control);
             break;
         default:
             events_.handle(*control, value, text);
@@ -107,6 +110,7 @@ void Page::setProgressBar1Value(float value) { setProgress(progressMax_, value);
 
 void Page::setLabel4(const std::string& caption) { setElementText("Label4", caption); }
 void Page::setLabel8(const std::string& caption) { setElementText("Label8", caption); }
+void Page::setReadout(const std::string& text) { setElementText("Readout", text); }
 
 void Page::setSlider1(int value) {
     slider1_ = value;

@@ -34,6 +34,7 @@ public:
     void setProgressBar1Value(float value) override;
     void setLabel4(const std::string& caption) override;
     void setLabel8(const std::string& caption) override;
+    void setReadout(const std::string& text) override;
     void setSlider1(int value) override;
     void setSliderY(int value) override;
     void setSliderL(int value) override;

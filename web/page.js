@@ -15,9 +15,9 @@ Module.page = (() => {
   channel.port1.onmessage = () => turns.shift()();
 
   function post(control, value, text) {
-    // The controls' and fields' codes (web/inputs.h, by web/contract.cpp), by their ids.
-    if (!(control in contract.inputs)) throw new Error(`no input ${control}`);
-    queue.push({control: contract.inputs[control], value, text});
+    // The controls' codes, by their ids (core/control_events.h, by web/contract.cpp).
+    if (!(control in contract.controls)) throw new Error(`no control ${control}`);
+    queue.push({control: contract.controls[control], value, text});
     pump();
   }
   function pump() {
@@ -95,6 +95,12 @@ Module.page = (() => {
   for (const id of ['Command1', 'Command6', 'Command4'])
     $(id).addEventListener('click', () => post(id, 0));
   $('Text1').addEventListener('input', () => post('Text1', 0, $('Text1').value));
+  // Enter in the field is «Старт».
+  $('Text1').addEventListener('keydown', event => {
+    if (event.key !== 'Enter' || event.isComposing) return;
+    event.preventDefault();
+    post('Command6', 0);
+  });
   $('Check1').addEventListener('change', () => post('Check1', $('Check1').checked ? 1 : 0));
   for (const id in sliders) {
     const tick = sliders[id][0], small = sliders[id][1], large = sliders[id][2];
