@@ -6,39 +6,31 @@
 #include <cstdint>
 #include <string>
 
+#include "core/control_events.h"
+
 namespace diffraction::web {
 
-// The controls' codes in the queue of events that the page's script keeps.
-enum Control {
-    kNone = 0,
-    kCommand1,  // click
-    kCommand6,  // click
-    kCommand4,  // click
-    kSlider1,   // value
-    kSliderY,   // value
-    kSliderL,   // value
-    kCheck1,    // value, 0 or 1
-    kText1,     // text
-    // The source plane and the planes' menus (web/planes.js).
-    kPic1Click,       // value: the picture's pixel, pointValue(px, py)
-    kPic1Key,         // value: the cursor's move, cursorMove(dx, dy)
-    kPic1Toggle,      // Space: a toggle under the cursor
-    kPreset,          // value: the preset's index
-    kExperiment,      // text: an experiment text to open
-    kCopyExperiment,  // «Копировать опыт»
-    kSavePicture,     // value: 1 the source plane, 2 the screen plane
-};
+// No event waits.
+inline constexpr int kNoInput = -1;
 
+// A control's event: the control's code (its place in diffraction::Control), its value and text.
+// The page's own inputs, after the controls' codes: the source plane's cursor moved (value:
+// cursorMove(dx, dy)), and the planes' menus' entries that hand something back to the browser.
+enum PageInput {
+    kPic1Key = diffraction::kControlCount,
+    kCopyExperiment,
+    kSavePicture,  // value: 1 the source plane, 2 the screen plane
+};
 // A move of the cursor as one event value: dx and dy in grid points, each -50..49.
 constexpr int cursorMove(int dx, int dy) { return (dx + 50) + 100 * (dy + 50); }
 
 struct Event {
-    int control = kNone;
+    int control = kNoInput;
     int value = 0;
     std::string text;
 };
 
-// The oldest event that waits, or one with control kNone.
+// The oldest event that waits, or one with control kNoInput.
 Event takeEvent();
 
 void setElementText(const char* id, const std::string& text);

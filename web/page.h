@@ -45,9 +45,10 @@ public:
     void DoEvents() override;
 
 private:
-    void handle(int control, int value, const std::string& text);
-    // The planes' events: the source plane's edits, its cursor, the menus.
-    void handlePlanes(int control, int value, const std::string& text);
+    void handle(int code, int value, const std::string& text);
+    // The page's own inputs: the source plane's cursor, the menus' entries that hand back a text
+    // or a file.
+    void handlePage(int code, int value);
     void showCursor();
     // The address's fragment after the handlers: the experiment of the settings now, once the
     // sources are set up.
