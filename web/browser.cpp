@@ -63,7 +63,16 @@ void setElementEnabled(const char* id, bool enabled) { web_set_enabled(id, enabl
 void setElementChecked(const char* id, bool checked) { web_set_checked(id, checked ? 1 : 0); }
 void setProgress(float maximum, float value) { web_set_progress(maximum, value); }
 void showPicture(const char* id, const std::uint32_t* pixels) { web_show_picture(id, pixels); }
-void yieldToBrowser() { web_yield(); }
+namespace {
+double lastTurn = 0;
+}
+
+void yieldToBrowser() {
+    web_yield();
+    browserHadTurns();
+}
+double sinceBrowserTurn() { return now() - lastTurn; }
+void browserHadTurns() { lastTurn = now(); }
 void showError(const std::string& message) { web_show_error(message.c_str()); }
 void started(bool loaded) { web_started(loaded ? 1 : 0); }
 double now() { return web_now(); }
