@@ -87,7 +87,16 @@ void download(const std::string& name, const std::uint8_t* bytes, std::size_t si
     web_download(name.c_str(), bytes, static_cast<int>(size));
 }
 void copyText(const std::string& text) { web_copy_text(text.c_str()); }
-void yieldToBrowser() { web_yield(); }
+namespace {
+double lastTurn = 0;
+}
+
+void yieldToBrowser() {
+    web_yield();
+    browserHadTurns();
+}
+double sinceBrowserTurn() { return now() - lastTurn; }
+void browserHadTurns() { lastTurn = now(); }
 void showError(const std::string& message) { web_show_error(message.c_str()); }
 void started(bool loaded) { web_started(loaded ? 1 : 0); }
 double now() { return web_now(); }

@@ -54,6 +54,10 @@ void copyText(const std::string& text);
 
 // Returns to the browser for one turn of its event loop and comes back.
 void yieldToBrowser();
+// Milliseconds since the browser last had a turn: since yieldToBrowser came back, or since
+// browserHadTurns was called (the script called the program, or an await came back).
+double sinceBrowserTurn();
+void browserHadTurns();
 // Shows the modal box «Ошибка» with the message and returns when «ОК» has closed it.
 void showError(const std::string& message);
 

@@ -187,11 +187,18 @@ void Page::showStatus(const std::string& message) {
     showReadout();
 }
 
+// The browser takes input and paints only while the page's script is not running, and a return
+// to it costs a turn of its event loop besides the unwinding and rewinding of the stack: so it
+// is given a turn once the gap has passed since its last, and input waits at most one gap, as
+// in a window that processes its events at every event point. What came meanwhile (while the
+// workers computed, for one) is processed at every event point.
 void Page::DoEvents() {
     const double start = now();
-    if (start - lastReturn > longestAway) longestAway = start - lastReturn;
-    yieldToBrowser();
-    lastReturn = now();
+    if (sinceBrowserTurn() >= 1000 * core_.shortestGap) {
+        if (start - lastReturn > longestAway) longestAway = start - lastReturn;
+        yieldToBrowser();
+        lastReturn = now();
+    }
     processEvents();
     browserTime += now() - start;
 }
