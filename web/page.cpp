@@ -8,24 +8,6 @@ namespace diffraction::web {
 
 namespace {
 
-// What a handler is called in the timing report.
-const char* handlerName(int control) {
-    switch (control) {
-        case kCommand1:
-            return "Установка";
-        case kCommand6:
-            return "Старт";
-        case kSlider1:
-            return "шаг рисования";
-        case kSliderY:
-            return "Яркость";
-        case kSliderL:
-            return "Высота";
-        default:
-            return nullptr;
-    }
-}
-
 // For the timing report: milliseconds spent in the browser (and in the handlers run nested
 // there) during a handler, when the handler last came back from the browser, and the longest
 // time it kept the browser waiting.
@@ -53,9 +35,10 @@ Page::Page() {
 bool Page::loadTable() { return events_.handle(diffraction::Control::Form) == Outcome::Completed; }
 
 void Page::processEvents() {
-    for (Event e = takeEvent(); e.control != kNone; e = takeEvent()) {
-        const char* name = handlerName(e.control);
-        if (events_.handlersRunning() > 0 || !name || !timing()) {
+    for (Event e = takeEvent(); e.control != kNoInput; e = takeEvent()) {
+        const auto control = controlOfCode(e.control);
+        const char* name = control ? nameOf(*control).caption : "";
+        if (events_.handlersRunning() > 0 || !*name || !timing()) {
             handle(e.control, e.value, e.text);
             continue;
         }
@@ -74,39 +57,37 @@ void Page::processEvents() {
 
 // A window's widget reports a change of its value only when the value changes, and a disabled
 // button takes no click, even one the user made before it was disabled.
-void Page::handle(int control, int value, const std::string& text) {
+void Page::handle(int code, int value, const std::string& text) {
+    const auto control = controlOfCode(code);
+    if (!control) return;
     const auto changed = [value](int& held) {
         if (held == value) return false;
         held = value;
         return true;
     };
-    switch (control) {
-        case kCommand1:
-            if (command1Enabled_) events_.handle(diffraction::Control::Command1);
+    switch (*control) {
+        case Control::Command1:
+            if (command1Enabled_) events_.handle(*control);
             break;
-        case kCommand6:
-            events_.handle(diffraction::Control::Command6);
+        case Control::Slider1:
+            if (changed(slider1_)) events_.handle(*control, value);
             break;
-        case kCommand4:
-            events_.handle(diffraction::Control::Command4);
+        case Control::SliderY:
+            if (changed(sliderY_)) events_.handle(*control, value);
             break;
-        case kSlider1:
-            if (changed(slider1_)) events_.handle(diffraction::Control::Slider1, value);
+        case Control::SliderL:
+            if (changed(sliderL_)) events_.handle(*control, value);
             break;
-        case kSliderY:
-            if (changed(sliderY_)) events_.handle(diffraction::Control::SliderY, value);
-            break;
-        case kSliderL:
-            if (changed(sliderL_)) events_.handle(diffraction::Control::SliderL, value);
-            break;
-        case kCheck1:
+        case Control::Check1:
             check1_ = value;
-            events_.handle(diffraction::Control::Check1);
+            events_.handle(*control);
             break;
-        case kText1:
+        case Control::Text1:
             text1_ = text;
-            events_.handle(diffraction::Control::Text1);
+            events_.handle(*control);
             break;
+        default:
+            events_.handle(*control, value, text);
     }
 }
 

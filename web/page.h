@@ -44,7 +44,7 @@ public:
     void DoEvents() override;
 
 private:
-    void handle(int control, int value, const std::string& text);
+    void handle(int code, int value, const std::string& text);
 
     Diffraction core_{*this};
     // An error is reported in the page's modal box, which the handler's caller waits for, as

@@ -5,9 +5,6 @@ Module.page = (() => {
   const layout = Module.windowLayout;
   // Tick spacing, small and large change of each slider.
   const sliders = {Slider1: [1, 1, 5], SliderY: [25, 1, 5], SliderL: [10, 1, 5]};
-  // The codes of web/browser.h.
-  const codes = {Command1: 1, Command6: 2, Command4: 3, Slider1: 4, SliderY: 5, SliderL: 6,
-                 Check1: 7, Text1: 8};
   const $ = id => document.getElementById(id);
 
   const queue = [];
@@ -18,7 +15,9 @@ Module.page = (() => {
   channel.port1.onmessage = () => turns.shift()();
 
   function post(control, value, text) {
-    queue.push({control: codes[control], value, text});
+    // The controls' codes, by their ids (core/control_events.h, by web/contract.cpp).
+    if (!(control in contract.controls)) throw new Error(`no control ${control}`);
+    queue.push({control: contract.controls[control], value, text});
     pump();
   }
   function pump() {
@@ -141,7 +140,7 @@ Module.page = (() => {
     // program's memory, which the program frees) stored at the two addresses.
     takeEvent(value, text) {
       const event = queue.shift();
-      if (!event) return 0;
+      if (!event) return contract.none;
       HEAP32[value >> 2] = event.value | 0;
       let copy = 0;
       if (event.text !== undefined) {

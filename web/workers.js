@@ -8,7 +8,8 @@
 // and none on one core.
 Module.workers = (() => {
   // The header's slots: web/worker_job.h.
-  const kPoints = 0, kGroups = 1, kCount = 2, kSteps = 3, kSize = 76, kMaxSteps = 32;
+  // The header's slots and the answers (kernels/steps_job_header.h, by web/contract.cpp).
+  const slot = contract.slots, answer = contract.results;
   const query = new URLSearchParams(location.search);
   const cores = navigator.hardwareConcurrency || 1;
   let wanted = query.has('workers') ? Math.floor(Number(query.get('workers')))
@@ -105,43 +106,44 @@ Module.workers = (() => {
     }
   })();
 
-  // The block's groups [0, groups) over the pool: 1 when done, 0 when some phase was not
-  // finite, -1 when the pool failed (nothing is then taken from it). Arguments are addresses in
-  // the program's memory, which no code of the program changes while this runs.
-  function runPieces(headerAt, pxAt, pyAt, sxAt, syAt, intensityAt, stride, tallyAt) {
-    const header = HEAPF64.slice(headerAt >> 3, (headerAt >> 3) + kSize);
-    const groups = header[kGroups], points = header[kPoints], steps = header[kSteps];
-    const count = header[kCount];
+  // The block's groups [0, groups) over the pool: answer.done, answer.notFinite when some
+  // phase was not finite, answer.unavailable when the pool failed (nothing is then taken from
+  // it); the tally into the header's slots. Arguments are addresses in the program's memory,
+  // which no code of the program changes while this runs.
+  function runPieces(headerAt, pxAt, pyAt, sxAt, syAt, intensityAt, stride) {
+    const header = HEAPF64.slice(headerAt >> 3, (headerAt >> 3) + slot.size);
+    const groups = header[slot.Groups], points = header[slot.Points];
+    const steps = header[slot.Steps], count = header[slot.Count];
     const sx = HEAPF64.slice(sxAt >> 3, (sxAt >> 3) + count);
     const sy = HEAPF64.slice(syAt >> 3, (syAt >> 3) + count);
     const pieces = Math.min(groups, 4 * pool.length);
     const id = ++blockId;
-    let next = 0, outstanding = 0, result = 1, recomputed = 0, libm = 0;
+    let next = 0, outstanding = 0, result = answer.done, recomputed = 0, libm = 0;
     const start = performance.now();
     return new Promise(resolve => {
       abandon = () => {
         abandon = null;
-        resolve(-1);
+        resolve(answer.unavailable);
       };
       const give = worker => {
         if (next === pieces) return;
         const i = next++;
         const g0 = Math.floor(i * groups / pieces), g1 = Math.floor((i + 1) * groups / pieces);
         const piece = header.slice();
-        piece[kPoints] = Math.min(4 * (g1 - g0), points - 4 * g0);
-        piece[kGroups] = g1 - g0;
+        piece[slot.Points] = Math.min(4 * (g1 - g0), points - 4 * g0);
+        piece[slot.Groups] = g1 - g0;
         const px = HEAPF64.slice((pxAt >> 3) + 4 * g0, (pxAt >> 3) + 4 * g1);
         const py = HEAPF64.slice((pyAt >> 3) + 4 * g0, (pyAt >> 3) + 4 * g1);
         // The intensities come back in a buffer that went out with the piece, taken from those
         // that came back before: no new memory to clear and fault in each time. Each holds the
         // most steps of a block.
-        const bytes = 16 * Math.ceil(groups / pieces) * kMaxSteps;
+        const bytes = 16 * Math.ceil(groups / pieces) * contract.maxSteps;
         let out = spare.findIndex(b => b.byteLength >= bytes);
         out = out < 0 ? new ArrayBuffer(bytes) : spare.splice(out, 1)[0];
         worker.postMessage({kind: 'piece', id, g0, g1, header: piece, px, py, sx, sy, out},
                            [px.buffer, py.buffer, out]);
         ++outstanding;
-        worker.pending.push(piece[kPoints] * count * (steps + 4));
+        worker.pending.push(piece[slot.Points] * count * (steps + 4));
         if (worker.pending.length === 1) awaitNext(worker);
       };
       const take = (worker, m) => {
@@ -152,9 +154,10 @@ Module.workers = (() => {
         --outstanding;
         ++stats.pieces;
         stats.workMs += m.ms;
-        if (m.result < 0) return fail('часть блока не поместилась в рабочий поток');
-        if (m.result === 0) result = 0;
-        if (result === 1) {
+        if (m.result === answer.doesNotFit)
+          return fail('часть блока не поместилась в рабочий поток');
+        if (m.result === answer.notFinite) result = answer.notFinite;
+        if (result === answer.done) {
           const width = 4 * (m.g1 - m.g0);
           for (let k = 0; k < steps; ++k)
             HEAPF32.set(new Float32Array(m.intensity, 4 * k * width, width),
@@ -166,9 +169,9 @@ Module.workers = (() => {
         give(worker);
         if (outstanding > 0 || next < pieces) return;
         abandon = null;
-        HEAPF64[tallyAt >> 3] = recomputed;
-        HEAPF64[(tallyAt >> 3) + 1] = libm;
-        if (result === 1) ++stats.blocks;
+        HEAPF64[(headerAt >> 3) + slot.Recomputed] = recomputed;
+        HEAPF64[(headerAt >> 3) + slot.Libm] = libm;
+        if (result === answer.done) ++stats.blocks;
         stats.ms += performance.now() - start;
         resolve(result);
       };
@@ -186,10 +189,9 @@ Module.workers = (() => {
     usable() {
       return wanted > 0 && !failed;
     },
-    run(header, px, py, sx, sy, intensity, stride, tally) {
-      return ready.then(ok => ok && live ? runPieces(header, px, py, sx, sy, intensity, stride,
-                                                     tally)
-                                         : -1);
+    run(header, px, py, sx, sy, intensity, stride) {
+      return ready.then(ok => ok && live ? runPieces(header, px, py, sx, sy, intensity, stride)
+                                         : answer.unavailable);
     },
   };
 })();
