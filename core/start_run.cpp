@@ -6,6 +6,7 @@
 #include "core/parallel.h"
 #include "core/white_light.h"
 #include "core/work_space.h"
+#include "kernels/kernels.h"
 #include "state/checked.h"
 
 namespace diffraction {
@@ -19,7 +20,7 @@ std::int16_t pastTheGrid(std::int16_t step) {
 }  // namespace
 
 Diffraction::Diffraction(Controls& controls)
-    : C(controls), work_(std::make_unique<field::WorkSpace>()) {
+    : kernels(&field::defaultKernels()), C(controls), work_(std::make_unique<field::WorkSpace>()) {
     C.beforeHandler = [this] { settle(); };
 }
 

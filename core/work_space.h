@@ -122,7 +122,6 @@ struct Block {
 // Counts of a program's white-light steps since they were last cleared.
 struct WhiteLightStats {
     std::int64_t blocks = 0;         // blocks computed
-    std::int64_t avx2Blocks = 0;     // of them, by the AVX2 kernel
     std::int64_t resumedBlocks = 0;  // of them, going on from the rotation of the block before
     std::int64_t stepsAhead = 0;     // steps taken from blocks
     std::int64_t stepsSingle = 0;    // single steps: CALC_FIELD and the colour sums
@@ -130,6 +129,8 @@ struct WhiteLightStats {
     std::int64_t recomputed = 0;     // steps of a sum redone with the C library
     std::int64_t libm = 0;           // point-steps beyond the kernel's range
     double longestBlockSeconds = 0;  // the longest time a block took
+    // The implementation that computed the last block on the program's own threads (null: none).
+    const char* kernels = nullptr;
 };
 
 // The rotation carried from block to block is kept for up to this many sources (the setup's),

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QIcon>
 
+#include "kernels/kernels.h"
+#include "state/error.h"
 #include "ui/arguments.h"
 #include "ui/main_window.h"
 #include "ui/russian.h"
@@ -19,6 +21,12 @@ int main(int argc, char* argv[]) {
         std::fputs((arguments.help ? diffraction::ui::usage() : diffraction::ui::version()).c_str(),
                    stdout);
         return 0;
+    }
+    try {
+        diffraction::field::defaultKernels();  // chosen once, before anything computes
+    } catch (const diffraction::Error& e) {
+        std::fprintf(stderr, "дифракция: %s\n", e.what());
+        return 2;
     }
     QApplication app(argc, argv);
     diffraction::ui::installQtRussian(app);

@@ -3,6 +3,7 @@
 // script writes the piece into these buffers, calls worker_run and reads the intensities back.
 #include <cstddef>
 
+#include "kernels/kernels.h"
 #include "kernels/white_light_blocks.h"
 #include "web/worker_job.h"
 
@@ -59,7 +60,7 @@ int worker_run() {
     j.intensity = intensity;
     j.stride = 4 * g;
     field::FieldTally tally;
-    const bool ok = field::stepsBlockPortable(j, 0, g, tally, nullptr);
+    const bool ok = field::defaultKernels().stepsBlock(j, 0, g, tally, nullptr);
     header[job::kRecomputed] = static_cast<double>(tally.recomputed);
     header[job::kLibm] = static_cast<double>(tally.libm);
     return ok ? 1 : 0;

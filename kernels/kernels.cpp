@@ -1,0 +1,64 @@
+#include "kernels/kernels.h"
+
+#include <cstdlib>
+
+#include "state/error.h"
+
+namespace diffraction::field {
+
+namespace portable {
+extern const Kernels kernels;
+}
+#if DIFFRACTION_HAVE_AVX2
+namespace avx2 {
+extern const Kernels kernels;
+}
+namespace avx512 {
+extern const Kernels kernels;
+}
+#endif
+
+namespace {
+const Kernels* const kBuilt[] = {
+    &portable::kernels,
+#if DIFFRACTION_HAVE_AVX2
+    &avx2::kernels,
+    &avx512::kernels,
+#endif
+};
+}  // namespace
+
+std::span<const Kernels* const> builtKernels() { return kBuilt; }
+
+const Kernels* findKernels(std::string_view name) {
+    for (const Kernels* k : kBuilt)
+        if (name == k->name && k->supported()) return k;
+    return nullptr;
+}
+
+std::string availableKernelNames() {
+    std::string names;
+    for (const Kernels* k : kBuilt)
+        if (k->supported()) names += (names.empty() ? "" : ", ") + std::string(k->name);
+    return names;
+}
+
+const Kernels& chooseKernels(const char* wanted) {
+    if (wanted && *wanted) {
+        if (const Kernels* k = findKernels(wanted)) return *k;
+        throw Error("DIFFRACTION_KERNELS=" + std::string(wanted) +
+                    ": такой реализации вычислений нет на этом процессоре; есть: " +
+                    availableKernelNames());
+    }
+    const Kernels* fastest = kBuilt[0];
+    for (const Kernels* k : kBuilt)
+        if (k->supported()) fastest = k;
+    return *fastest;
+}
+
+const Kernels& defaultKernels() {
+    static const Kernels& chosen = chooseKernels(std::getenv("DIFFRACTION_KERNELS"));
+    return chosen;
+}
+
+}  // namespace diffraction::field
