@@ -2,11 +2,12 @@
 
 #include <exception>
 
+#include "core/experiment.h"
 #include "core/field_settings.h"
 
 namespace diffraction {
 
-Outcome ControlEvents::handle(Control control, int value) {
+Outcome ControlEvents::handle(Control control, int value, const std::string& text) {
     ++running_;
     struct Leave {
         int& count;
@@ -14,7 +15,7 @@ Outcome ControlEvents::handle(Control control, int value) {
     } leave{running_};
     try {
         D.settle();
-        run(control, value);
+        run(control, value, text);
         return Outcome::Completed;
     } catch (const RunAbandoned&) {
         return Outcome::Abandoned;
@@ -24,7 +25,7 @@ Outcome ControlEvents::handle(Control control, int value) {
     }
 }
 
-void ControlEvents::run(Control control, int value) {
+void ControlEvents::run(Control control, int value, const std::string& text) {
     switch (control) {
         case Control::Form:
             showBrightness(C.SliderY());
@@ -55,7 +56,76 @@ void ControlEvents::run(Control control, int value) {
         case Control::SliderL:
             D.START_RUN();
             break;
+        case Control::Pic1Click:
+            toggle(clickedPoint(value % 1000, value / 1000, sourcesOf(D.S)));
+            break;
+        case Control::Pic1Toggle:
+            toggle(Point{value % 1000, value / 1000});
+            break;
+        case Control::Preset: {
+            if (value < 0 || value >= static_cast<int>(presets().size()))
+                throw Error("нет заготовки номер " + std::to_string(value));
+            const Preset& preset = presets()[static_cast<std::size_t>(value)];
+            if (preset.random && D.S.XC == 0) {
+                D.SETUP_SCENE();
+                C.showStatus("");
+                D.START_RUN();
+            } else {
+                place(preset.random ? D.randomSources() : preset.sources);
+            }
+            break;
+        }
+        case Control::Experiment:
+            open(text);
+            break;
     }
+}
+
+void ControlEvents::place(const SourceList& sources) {
+    C.showStatus("");
+    D.PLACE_SOURCES(sources);
+    D.START_RUN();
+}
+
+void ControlEvents::toggle(std::optional<Point> at) {
+    if (D.S.XC == 0 || !at) return;
+    bool refused = false;
+    const SourceList sources = toggled(sourcesOf(D.S), *at, &refused);
+    if (refused) return C.showStatus(tooManySourcesMessage());
+    place(sources);
+}
+
+void ControlEvents::open(const std::string& text) {
+    const Experiment e = parseExperiment(text);  // raises before anything changes
+    C.setSlider1(e.step);
+    C.setSliderY(e.brightness);
+    C.setSliderL(300 - e.height);
+    C.setCheck1(e.white);
+    C.setText1(e.frequency);
+    showBrightness(e.brightness);
+    showStep(e.step);
+    place(e.sources);
+}
+
+template <class F>
+auto ControlEvents::guarded(F f) -> std::optional<decltype(f())> {
+    try {
+        D.settle();
+        return f();
+    } catch (const std::exception& e) {
+        if (report) report(e.what());
+        return std::nullopt;
+    }
+}
+
+std::optional<std::string> ControlEvents::experiment() {
+    return guarded([this] { return formatExperiment(experimentOf(D.S, C)); });
+}
+
+std::optional<PictureFile> ControlEvents::picture(Plane plane) {
+    return guarded([this, plane] {
+        return pictureFile(plane, plane == Plane::Sources ? D.Pic1 : D.Pic2, experimentOf(D.S, C));
+    });
 }
 
 void ControlEvents::showBrightness(int value) { C.setLabel4(std::to_string(value)); }

@@ -22,6 +22,13 @@ public:
     virtual void setProgressBar1Value(float value) = 0;
     virtual void setLabel4(const std::string& caption) = 0;  // beside the brightness slider
     virtual void setLabel8(const std::string& caption) = 0;  // beside the step slider
+    // Set when an experiment is opened: they start nothing, as a change by the user would.
+    virtual void setSlider1(int value) = 0;
+    virtual void setSliderY(int value) = 0;
+    virtual void setSliderL(int value) = 0;
+    virtual void setCheck1(int value) = 0;
+    // A line for the user about the source plane (a 61st source refused); empty clears it.
+    virtual void showStatus(const std::string& message) = 0;
 
     // Lets the window process its pending events and returns. Handlers that run here run nested
     // inside the caller, on the same state, and call beforeHandler first.

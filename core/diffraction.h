@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "core/controls.h"
+#include "core/picture_description.h"
+#include "core/source_plane.h"
 #include "render/painters.h"
 #include "render/surface.h"
 #include "state/state.h"
@@ -39,6 +41,14 @@ public:
 
     void LOAD_RAD();
     void SETUP_SCENE();
+    // Setup with these sources in place of the random ones.
+    void SETUP_SCENE(const SourceList& sources);
+    // The sources replaced by these (at most 60, on the grid): SRC plane 0 marks exactly them,
+    // IST lists them in setup's order, and Pic1 shows them as setup draws them; the screen plane
+    // stays as it is until the next run. Before setup, the setup with these sources.
+    void PLACE_SOURCES(const SourceList& sources);
+    // A new random set drawn from setup's generator as setup draws it, in IST's order.
+    SourceList randomSources();
     void CALC_FIELD();
     void CALC_FIELD_REFERENCE();
     void START_RUN();
@@ -47,10 +57,12 @@ public:
     void PAINT_MURV() {
         settle();
         render::PAINT_MURV(S, C.SliderY(), Pic2, PicBUF);
+        if (S.HS >= 1) onPic2 = paintedPicture(S, ScreenPicture::Kind::Monochrome);
     }
     void PAINT_COLMURV() {
         settle();
         render::PAINT_COLMURV(S, C.SliderY(), Pic2, PicBUF);
+        if (S.HS >= 1) onPic2 = paintedPicture(S, ScreenPicture::Kind::WhiteLight);
     }
 
     // Brings SCR plane 2 and COL up to the white-light steps taken so far. A white-light run
@@ -61,6 +73,9 @@ public:
 
     State S;
     Surface Pic1, Pic2, PicBUF;
+    // The settings of the picture on Pic2, for what the front ends tell a screen reader; a
+    // painter that paints nothing (no step yet) or raises leaves it.
+    ScreenPicture onPic2;
 
     // Folders searched for RAD635.DAT after the current directory, in order.
     std::vector<std::filesystem::path> dataFolders;
@@ -118,7 +133,12 @@ private:
     bool runPending_ = false;  // a run requested at the bound
     // Unseeded on purpose: every start places the same sources.
     std::mt19937 random_;
-    float uniform();  // in [0, 1): 24 random bits times 2^-24
+    float uniform();                        // in [0, 1): 24 random bits times 2^-24
+    void setup(const SourceList* sources);  // null: the random sources
+    void placeRandom();
+    // Steps 11 of setup: IST from SRC plane 0, column by column, and a disc on Pic1 for each.
+    void listAndDrawSources();
+    static void checkSources(const SourceList& sources);
 };
 
 }  // namespace diffraction

@@ -1,5 +1,8 @@
+#include <algorithm>
+
 #include "core/diffraction.h"
 #include "core/field_settings.h"
+#include "core/source_plane.h"
 #include "state/checked.h"
 
 namespace diffraction {
@@ -9,7 +12,14 @@ float Diffraction::uniform() {
     return static_cast<float>(random_() >> 8) * 0x1p-24f;
 }
 
-void Diffraction::SETUP_SCENE() {
+void Diffraction::SETUP_SCENE() { setup(nullptr); }
+
+void Diffraction::SETUP_SCENE(const SourceList& sources) {
+    checkSources(sources);
+    setup(&sources);
+}
+
+void Diffraction::setup(const SourceList* sources) {
     settle();
     C.setCommand1Enabled(false);
     S.XC = 30;
@@ -30,6 +40,23 @@ void Diffraction::SETUP_SCENE() {
             S.SCR(S.X, S.Y, 2) = 0;
         }
 
+    if (sources) {
+        for (const Point p : *sources) S.SRC(p.x / 2, p.y / 2, 0) = 1;
+    } else {
+        placeRandom();
+    }
+
+    Pic1.FillColor = RGB(255, 255, 0);
+    S.IST.clear();
+    S.KIST = 0;
+    PlaneFrame(Pic1, S.XC);
+    PlaneFrame(Pic2, S.XC);
+    listAndDrawSources();
+    Pic1.Refresh();
+    Pic2.Refresh();
+}
+
+void Diffraction::placeRandom() {
     // The first draw of a pair gives the row j, the second the column i; a pair that lands on a
     // point already taken leaves a single source there.
     for (S.X = 1; S.X <= 30; ++S.X) {
@@ -39,13 +66,9 @@ void Diffraction::SETUP_SCENE() {
         const std::int16_t j = toInt16(static_cast<double>(r1) * 80 + 10);
         S.SRC(i, j, 0) = 1;
     }
+}
 
-    Pic1.FillColor = RGB(255, 255, 0);
-    S.IST.clear();
-    S.KIST = 0;
-    PlaneFrame(Pic1, S.XC);
-    PlaneFrame(Pic2, S.XC);
-
+void Diffraction::listAndDrawSources() {
     // Column by column, so the list is ordered by x, then by y; the field sums in this order.
     for (S.I = 1; S.I <= 100; ++S.I)
         for (S.Y = 1; S.Y <= 100; ++S.Y)
@@ -57,8 +80,45 @@ void Diffraction::SETUP_SCENE() {
                 S.IST(S.KIST, 1) = S.SRC(S.I, S.Y, 1);
                 S.IST(S.KIST, 2) = S.SRC(S.I, S.Y, 2);
             }
+}
+
+void Diffraction::PLACE_SOURCES(const SourceList& sources) {
+    if (S.XC == 0) return SETUP_SCENE(sources);
+    checkSources(sources);
+    settle();
+    for (int i = 1; i <= 100; ++i)
+        for (int j = 1; j <= 100; ++j) S.SRC(i, j, 0) = 0;
+    for (const Point p : sources) S.SRC(p.x / 2, p.y / 2, 0) = 1;
+    // The source plane as setup draws it, with the screen plane left as it is.
+    Pic1.Cls();
+    Pic1.FillColor = RGB(255, 255, 0);
+    S.IST.clear();
+    S.KIST = 0;
+    PlaneFrame(Pic1, S.XC);
+    listAndDrawSources();
     Pic1.Refresh();
-    Pic2.Refresh();
+}
+
+SourceList Diffraction::randomSources() {
+    SourceList list;
+    for (int k = 0; k < 30; ++k) {
+        const float r1 = uniform();
+        const float r2 = uniform();
+        const Point p{2 * toInt16(static_cast<double>(r2) * 80 + 10),
+                      2 * toInt16(static_cast<double>(r1) * 80 + 10)};
+        if (std::find(list.begin(), list.end(), p) == list.end()) list.push_back(p);
+    }
+    return ordered(std::move(list));
+}
+
+void Diffraction::checkSources(const SourceList& sources) {
+    if (static_cast<int>(sources.size()) > kMaxSources)
+        throw Error("источников " + std::to_string(sources.size()) +
+                    ", а их может быть не больше " + std::to_string(kMaxSources));
+    for (const Point p : sources)
+        if (!onGrid(p))
+            throw Error("источник (" + std::to_string(p.x) + ", " + std::to_string(p.y) +
+                        ") не на сетке: координаты — чётные числа от 20 до 180");
 }
 
 }  // namespace diffraction

@@ -1,8 +1,10 @@
 #include "ui/main_window.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -16,7 +18,9 @@
 #include <QSlider>
 #include <QWindow>
 
+#include "core/picture_description.h"
 #include "state/checked.h"
+#include "ui/accessibility.h"
 #include "ui/error_report.h"
 #include "ui/layout.h"
 #include "ui/picture_widget.h"
@@ -38,9 +42,12 @@ QLabel* label(QWidget* parent, const char* name, const QString& text) {
     return l;
 }
 
+// Enter presses the focused button as Space does: an auto-default button takes Enter outside a
+// dialog too.
 QPushButton* button(QWidget* parent, const char* name, const QString& text) {
     auto* b = make<QPushButton>(parent, name);
     b->setText(text);
+    b->setAutoDefault(true);
     return b;
 }
 
@@ -61,6 +68,7 @@ QSlider* slider(QWidget* parent, const char* name, Qt::Orientation orientation, 
 }  // namespace
 
 MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
+    accessibility::installInterfaces();
     setWindowTitle(QStringLiteral("дифракция"));
     QFont small = font();
     small.setPixelSize(11);
@@ -80,22 +88,24 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
     text1_->setText(QStringLiteral("100"));
     auto* label1 = label(frame1, "Label1", QStringLiteral("Частота излучения"));
     label1->setWordWrap(true);
+    // Each caption names its control for assistive technology, instead of the frame's title.
+    label1->setBuddy(text1_);
     sliderY_ = slider(frame1, "SliderY", Qt::Horizontal, 100, 50, 25);
     label4_ = label(frame1, "Label4", QString());
     label4_->setFrameShape(QFrame::Box);
-    label(frame1, "Label2", QStringLiteral("Яркость"));
+    label(frame1, "Label2", QStringLiteral("Яркость"))->setBuddy(sliderY_);
     slider1_ = slider(frame1, "Slider1", Qt::Horizontal, 10, 1, 1, 1);
     label8_ = label(frame1, "Label8", QString());
     label8_->setFrameShape(QFrame::Box);
-    label(frame1, "Label3", QStringLiteral("шаг рисования"));
+    label(frame1, "Label3", QStringLiteral("шаг рисования"))->setBuddy(slider1_);
 
     sliderL_ = slider(this, "SliderL", Qt::Vertical, 200, 50, 10);
     // As on a Windows trackbar, a vertical slider has its minimum at the top.
     sliderL_->setInvertedAppearance(true);
     sliderL_->setInvertedControls(true);
-    label(this, "Label5", QStringLiteral("Высота"));
+    label(this, "Label5", QStringLiteral("Высота"))->setBuddy(sliderL_);
 
-    auto* command6 = button(this, "Command6", QStringLiteral("Старт"));
+    command6_ = button(this, "Command6", QStringLiteral("Старт"));
     check1_ = make<QCheckBox>(this, "Check1");
     check1_->setText(QStringLiteral("белый цвет"));
     progressBar1_ = make<QProgressBar>(this, "ProgressBar1");
@@ -103,13 +113,24 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
     progressBar1_->setRange(0, 100);
     progressBar1_->setValue(0);
     progressBar1_->setTextVisible(false);
+    progressBar1_->setAccessibleName(QStringLiteral("ход расчёта белого света"));
     auto* command4 = button(this, "Command4", QStringLiteral("Стоп"));
+    readout_ = make<QLabel>(this, "Readout");
+    readout_->setWordWrap(true);
+    readout_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    readout_->setAccessibleName(QStringLiteral("Показания"));
+    auto* show = button(this, "Show", QStringLiteral("Показ (F5)"));
+    show->setAccessibleName(show->text());
+    auto* help = button(this, "Help", QStringLiteral("Справка (F1)"));
+    help->setAccessibleName(help->text());
 
     pic1_ = new PictureWidget(core_.Pic1, this);
     pic1_->setObjectName(QStringLiteral("Pic1"));
+    pic1_->setAccessibleName(QStringLiteral("Плоскость источников"));
     label(this, "Label7", QStringLiteral("Плоскость источников"));
     pic2_ = new PictureWidget(core_.Pic2, this);
     pic2_->setObjectName(QStringLiteral("Pic2"));
+    pic2_->setAccessibleName(QStringLiteral("Плоскость экрана"));
     label(this, "Label6", QStringLiteral("Плоскость экрана"));
 
     auto* command5 = button(this, "Command5", QStringLiteral("Старт"));
@@ -117,14 +138,16 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
     // PicBUF is the core's off-screen surface only: nothing shows it.
 
     // Tab walks the controls as they stand on the window, top to bottom.
-    QWidget* order[] = {command1_, text1_,   sliderY_, slider1_,
-                        sliderL_,  command6, check1_,  command4};
+    QWidget* order[] = {command1_, text1_,  sliderY_, slider1_, sliderL_,
+                        command6_, check1_, command4, show,     help};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
     new QShortcut(QKeySequence(Qt::Key_F11), this, [this] { toggleFullScreen(); });
     style_ = new layout::ScaledStyle;
     style_->setParent(this);
     for (QWidget* control : findChildren<QWidget*>()) control->setStyle(style_);
+    focusRing_ = new accessibility::FocusRing(this);
     applyLayout();
+    describePictures();
 
     core_.Pic1.onRefresh = [this] { pic1_->takeSurface(); };
     core_.Pic2.onRefresh = [this] { pic2_->takeSurface(); };
@@ -135,10 +158,11 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
                          std::filesystem::path(DIFFRACTION_DATA_DIR)};
 
     events_.report = [this](const std::string& message) {
+        failure_ = message;
         reportError(isVisible() ? this : nullptr, message);
     };
     connect(command1_, &QPushButton::clicked, this, [this] { handle(Control::Command1); });
-    connect(command6, &QPushButton::clicked, this, [this] { handle(Control::Command6); });
+    connect(command6_, &QPushButton::clicked, this, [this] { handle(Control::Command6); });
     connect(command5, &QPushButton::clicked, this, [this] { handle(Control::Command5); });
     connect(command4, &QPushButton::clicked, this, [this] { handle(Control::Command4); });
     connect(slider1_, &QSlider::valueChanged, this, [this](int v) { handle(Control::Slider1, v); });
@@ -154,7 +178,18 @@ MainWindow::~MainWindow() {
 bool MainWindow::loadTable() { return handle(Control::Form); }
 
 bool MainWindow::handle(Control control, int value) {
-    switch (events_.handle(control, value)) {
+    const Outcome outcome = events_.handle(control, value);
+    describePictures();
+    // Once the outermost handler has ended: nested ones end inside a run that goes on.
+    if (events_.handlersRunning() == 0) {
+        if (outcome == Outcome::Failed)
+            announce(runFailed(failure_));
+        else if (outcome == Outcome::Completed &&
+                 (control == Control::Command6 || control == Control::Slider1 ||
+                  control == Control::SliderL))
+            announce(runEnded(core_.onPic2));
+    }
+    switch (outcome) {
         case Outcome::Completed:
             return true;
         case Outcome::Abandoned:
@@ -174,7 +209,12 @@ void MainWindow::setText1(const std::string& text) {
     text1_->setText(QString::fromStdString(text));
 }
 int MainWindow::Check1() const { return check1_->isChecked() ? 1 : 0; }
-void MainWindow::setCommand1Enabled(bool enabled) { command1_->setEnabled(enabled); }
+void MainWindow::setCommand1Enabled(bool enabled) {
+    // «Старт» is the next step; without this the focus would move on to the frequency field,
+    // where the next key typed would replace its text.
+    if (!enabled && command1_->hasFocus()) command6_->setFocus(Qt::OtherFocusReason);
+    command1_->setEnabled(enabled);
+}
 void MainWindow::setProgressBar1Max(float maximum) { progressBar1_->setMaximum(qRound(maximum)); }
 void MainWindow::setProgressBar1Value(float value) { progressBar1_->setValue(qRound(value)); }
 void MainWindow::setLabel4(const std::string& caption) {
@@ -182,6 +222,21 @@ void MainWindow::setLabel4(const std::string& caption) {
 }
 void MainWindow::setLabel8(const std::string& caption) {
     label8_->setText(QString::fromStdString(caption));
+}
+
+namespace {
+void setQuietly(QSlider* slider, int value) {
+    const QSignalBlocker quiet(slider);
+    slider->setValue(value);
+}
+}  // namespace
+
+void MainWindow::setSlider1(int value) { setQuietly(slider1_, value); }
+void MainWindow::setSliderY(int value) { setQuietly(sliderY_, value); }
+void MainWindow::setSliderL(int value) { setQuietly(sliderL_, value); }
+void MainWindow::setCheck1(int value) { check1_->setChecked(value != 0); }
+void MainWindow::showStatus(const std::string& message) {
+    status_ = QString::fromStdString(message);
 }
 
 void MainWindow::DoEvents() {
@@ -264,6 +319,7 @@ void MainWindow::applyLayout() {
         setFont(f);
     }
     style_->setFactor(factor_);
+    focusRing_->setWidth(std::max(2, static_cast<int>(std::nearbyint(2 * factor_))));
     const QSize content = layout::windowSize(factor_);
     const QPoint offset(std::max(0, (width() - content.width()) / 2),
                         std::max(0, (height() - content.height()) / 2));
@@ -271,9 +327,30 @@ void MainWindow::applyLayout() {
         auto* control = findChild<QWidget*>(QLatin1String(place.name));
         if (!control) continue;
         const QRect r = layout::rect(place, factor_);
-        control->setGeometry(place.inFrame ? r : r.translated(offset));
+        control->setGeometry(*place.parent ? r : r.translated(offset));
         control->update();  // a size drawn by the style may have changed
     }
+}
+
+void MainWindow::describePictures() {
+    // Only a change: each one is an event that a screen reader may read out.
+    const auto describe = [](QWidget* picture, const std::string& text) {
+        const QString description = QString::fromStdString(text);
+        if (picture->accessibleDescription() != description)
+            picture->setAccessibleDescription(description);
+    };
+    describe(pic1_, describeSourcePlane(core_.S));
+    describe(pic2_, describeScreenPlane(core_.onPic2));
+}
+
+void MainWindow::announce(const std::string& text) {
+    auto* readout = findChild<QLabel*>(QStringLiteral("Readout"));
+    if (!readout) return;
+    // The readout's description holds what the last run came to; the change of its name tells
+    // a screen reader to read it again, even when its text stayed as it was.
+    readout->setAccessibleDescription(QString::fromStdString(text));
+    QAccessibleEvent event(readout, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&event);
 }
 
 void MainWindow::toggleFullScreen() { setWindowState(windowState() ^ Qt::WindowFullScreen); }

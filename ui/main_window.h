@@ -21,6 +21,9 @@ class QSlider;
 namespace diffraction::ui {
 
 class PictureWidget;
+namespace accessibility {
+class FocusRing;
+}
 
 class MainWindow : public QWidget, public Controls {
     Q_OBJECT
@@ -53,6 +56,12 @@ public:
     void setProgressBar1Value(float value) override;
     void setLabel4(const std::string& caption) override;
     void setLabel8(const std::string& caption) override;
+    void setSlider1(int value) override;
+    void setSliderY(int value) override;
+    void setSliderL(int value) override;
+    void setCheck1(int value) override;
+    void showStatus(const std::string& message) override;
+    const QString& status() const { return status_; }
     // Processes the pending events; throws RunAbandoned once the window has been closed during
     // a run, so every run on the stack unwinds to its handler.
     void DoEvents() override;
@@ -72,6 +81,7 @@ private:
     Diffraction core_{*this};
     ControlEvents events_{core_, *this};
     QPushButton* command1_;
+    QPushButton* command6_;
     QLineEdit* text1_;
     QSlider* slider1_;
     QSlider* sliderY_;
@@ -80,8 +90,16 @@ private:
     QLabel* label8_;
     QCheckBox* check1_;
     QProgressBar* progressBar1_;
+    QLabel* readout_;
     PictureWidget* pic1_;
     PictureWidget* pic2_;
+    accessibility::FocusRing* focusRing_;
+    std::string failure_;  // the message of the last error reported
+
+    // The pictures' descriptions for a screen reader, from the pictures they show.
+    void describePictures();
+    // Tells a screen reader how a run ended, through the readout.
+    void announce(const std::string& text);
 
     // Places every control at the current factor, the whole centred in the window.
     void applyLayout();
@@ -92,6 +110,7 @@ private:
     // Places the window again when its frame has become known or has changed.
     void refitToFrame();
     void toggleFullScreen();
+    QString status_;
     bool abandoned_ = false;
     bool centred_ = false;
     double asked_ = 1;   // as given by setScale; placeOnScreen may lower it

@@ -16,6 +16,9 @@ EM_JS(void, web_set_text, (const char* id, const char* text), {
 EM_JS(void, web_set_enabled, (const char* id, int enabled), {
     document.getElementById(UTF8ToString(id)).disabled = !enabled;
 });
+EM_JS(void, web_set_checked, (const char* id, int checked), {
+    document.getElementById(UTF8ToString(id)).checked = !!checked;
+});
 EM_JS(void, web_set_progress, (float maximum, float value), {
     Module.page.setProgress(maximum, value);
 });
@@ -57,6 +60,7 @@ Event takeEvent() {
 
 void setElementText(const char* id, const std::string& text) { web_set_text(id, text.c_str()); }
 void setElementEnabled(const char* id, bool enabled) { web_set_enabled(id, enabled ? 1 : 0); }
+void setElementChecked(const char* id, bool checked) { web_set_checked(id, checked ? 1 : 0); }
 void setProgress(float maximum, float value) { web_set_progress(maximum, value); }
 void showPicture(const char* id, const std::uint32_t* pixels) { web_show_picture(id, pixels); }
 void yieldToBrowser() { web_yield(); }

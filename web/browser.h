@@ -31,6 +31,7 @@ Event takeEvent();
 
 void setElementText(const char* id, const std::string& text);
 void setElementEnabled(const char* id, bool enabled);
+void setElementChecked(const char* id, bool checked);
 // A value below 0 leaves the value as it is.
 void setProgress(float maximum, float value);
 // Shows 264 x 264 pixels, each red + 256 green + 65536 blue, on the canvas `id`.

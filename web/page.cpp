@@ -128,6 +128,24 @@ void Page::setProgressBar1Value(float value) { setProgress(progressMax_, value);
 void Page::setLabel4(const std::string& caption) { setElementText("Label4", caption); }
 void Page::setLabel8(const std::string& caption) { setElementText("Label8", caption); }
 
+void Page::setSlider1(int value) {
+    slider1_ = value;
+    setElementText("Slider1", std::to_string(value));
+}
+void Page::setSliderY(int value) {
+    sliderY_ = value;
+    setElementText("SliderY", std::to_string(value));
+}
+void Page::setSliderL(int value) {
+    sliderL_ = value;
+    setElementText("SliderL", std::to_string(value));
+}
+void Page::setCheck1(int value) {
+    check1_ = value;
+    setElementChecked("Check1", value != 0);
+}
+void Page::showStatus(const std::string& message) { setElementText("Status", message); }
+
 void Page::DoEvents() {
     const double start = now();
     if (start - lastReturn > longestAway) longestAway = start - lastReturn;

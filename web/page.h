@@ -34,6 +34,11 @@ public:
     void setProgressBar1Value(float value) override;
     void setLabel4(const std::string& caption) override;
     void setLabel8(const std::string& caption) override;
+    void setSlider1(int value) override;
+    void setSliderY(int value) override;
+    void setSliderL(int value) override;
+    void setCheck1(int value) override;
+    void showStatus(const std::string& message) override;
     // Returns to the browser, which takes its input and paints, then processes what came.
     void DoEvents() override;
 

@@ -1,30 +1,8 @@
 // The page's script: lays the window out, turns the browser's input into the queue of events
 // that the program's event point processes, and shows what the program writes.
 Module.page = (() => {
-  // Left, top, width and height in twips, as the window's layout gives them; 15 twips make one
-  // pixel. The controls of Frame1 are placed relative to the frame.
-  const layout = {
-    Command1: [510, 450, 1335, 420],
-    Frame1: [150, 1080, 2295, 3030],
-    Text1: [330, 525, 840, 285],
-    Label1: [1230, 405, 900, 465],
-    SliderY: [210, 1695, 1680, 270],
-    Label4: [255, 1275, 675, 315],
-    Label2: [1095, 1275, 735, 300],
-    Slider1: [435, 2565, 1155, 255],
-    Label8: [330, 2160, 450, 330],
-    Label3: [900, 2190, 1170, 300],
-    SliderL: [2970, 210, 630, 3585],
-    Label5: [2970, 3795, 630, 285],
-    Command6: [375, 4260, 1665, 375],
-    Check1Box: [2145, 4350, 1395, 255],
-    ProgressBar1: [405, 4845, 2400, 255],
-    Command4: [360, 5490, 1710, 300],
-    Pic1: [3720, 135, 3960, 3960],
-    Label7: [4620, 4125, 1980, 225],
-    Pic2: [3720, 4740, 3960, 3960],
-    Label6: [4560, 8745, 2280, 240],
-  };
+  // The window's layout table (core/window_layout.txt, made into window_layout.js).
+  const layout = Module.windowLayout;
   // Tick spacing, small and large change of each slider.
   const sliders = {Slider1: [1, 1, 5], SliderY: [25, 1, 5], SliderL: [10, 1, 5]};
   // The codes of web/browser.h.
@@ -58,12 +36,17 @@ Module.page = (() => {
     waiting = [];
   }
 
-  // (Emscripten's optimiser of this script takes no destructuring in loops.)
-  for (const id in layout) {
-    const style = $(id).style;
-    const twips = layout[id];
+  // Each control at its place, 15 twips a pixel; the box's label stands where the window's box
+  // does. (Emscripten's optimiser of this script takes no destructuring in loops.)
+  const placed = name => $(name === 'Check1' ? 'Check1Box' : name);
+  const pixels = twips => Math.floor(twips / 15) + 'px';
+  $('window').style.width = pixels(layout.width);
+  $('window').style.height = pixels(layout.height);
+  for (const place of layout.places) {
+    if (!place.page) continue;
+    const style = placed(place.name).style;
     ['left', 'top', 'width', 'height'].forEach((side, i) => {
-      style[side] = Math.floor(twips[i] / 15) + 'px';
+      style[side] = pixels(place.twips[i]);
     });
   }
   // The window scaled by the largest factor at which it fits the viewport, one factor for every
@@ -72,8 +55,7 @@ Module.page = (() => {
   // (The window is zoomed, not transformed: the browser then lays it out and rounds it to whole
   // screen pixels at that size, so texts are drawn at their size and the pictures end sharply.)
   function fit() {
-    // The window's client area, 7935 x 9255 twips.
-    const width = Math.floor(7935 / 15), height = Math.floor(9255 / 15);
+    const width = Math.floor(layout.width / 15), height = Math.floor(layout.height / 15);
     const scale = Math.min(innerWidth / width, innerHeight / height);
     document.documentElement.style.setProperty('--scale', Math.max(1, scale));
   }

@@ -13,7 +13,7 @@ struct FakeControls : Controls {
     std::string text1 = "100";
     bool command1Enabled = true;
     float progressMax = 100, progressValue = 0;
-    std::string label4, label8;
+    std::string label4, label8, status;
     std::function<void()> onDoEvents;
     // Called at every event point, whether events wait or not, and with no handler's settling:
     // what a benchmark uses to time the gaps between event points.
@@ -36,6 +36,11 @@ struct FakeControls : Controls {
     void setProgressBar1Value(float v) override { progressValue = v; }
     void setLabel4(const std::string& c) override { label4 = c; }
     void setLabel8(const std::string& c) override { label8 = c; }
+    void setSlider1(int v) override { slider1 = v; }
+    void setSliderY(int v) override { sliderY = v; }
+    void setSliderL(int v) override { sliderL = v; }
+    void setCheck1(int v) override { check1 = v; }
+    void showStatus(const std::string& m) override { status = m; }
     void DoEvents() override {
         ++doEventsCalls;
         if (onEventPoint) onEventPoint();

@@ -56,8 +56,8 @@ private slots:
     void tabFollowsTheWindowTopToBottom() {
         auto w = openWindow();
         QVERIFY(w);
-        const QStringList expected{"Command1", "Text1",    "SliderY", "Slider1",
-                                   "SliderL",  "Command6", "Check1",  "Command4"};
+        const QStringList expected{"Command1", "Text1",  "SliderY",  "Slider1", "SliderL",
+                                   "Command6", "Check1", "Command4", "Show",    "Help"};
         QStringList walked;
         QWidget* at = child(w.get(), "Command1");
         for (int i = 0; i < expected.size(); ++i) {

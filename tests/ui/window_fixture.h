@@ -2,6 +2,9 @@
 #pragma once
 
 #include <memory>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include <QImage>
 #include <QPointer>
@@ -9,6 +12,7 @@
 #include <QStringList>
 #include <QTest>
 
+#include "core/window_layout.h"
 #include "ui/error_report.h"
 #include "ui/main_window.h"
 #include "ui/picture_widget.h"
@@ -78,37 +82,49 @@ inline QString differences(const Surface& a, const Surface& b) {
     return a.pixels() == b.pixels() ? QString() : QStringLiteral("the surfaces differ");
 }
 
-// The window's layout: each control, whether it lies in Frame1, its place in twips (relative to
-// its parent) and its text.
+// The window's layout, from the one table of it: each control, whether it lies in Frame1, its
+// place in twips (relative to its parent) and its text.
 struct Placed {
     const char* name;
     bool inFrame;
     QRect twips;
     const char* text;
 };
-inline const Placed kLayout[] = {
-    {"Command1", false, QRect(510, 450, 1335, 420), "Установка"},
-    {"Frame1", false, QRect(150, 1080, 2295, 3030), "Настройки"},
-    {"Text1", true, QRect(330, 525, 840, 285), "100"},
-    {"Label1", true, QRect(1230, 405, 900, 465), "Частота излучения"},
-    {"SliderY", true, QRect(210, 1695, 1680, 270), ""},
-    {"Label4", true, QRect(255, 1275, 675, 315), "50"},
-    {"Label2", true, QRect(1095, 1275, 735, 300), "Яркость"},
-    {"Slider1", true, QRect(435, 2565, 1155, 255), ""},
-    {"Label8", true, QRect(330, 2160, 450, 330), "1"},
-    {"Label3", true, QRect(900, 2190, 1170, 300), "шаг рисования"},
-    {"SliderL", false, QRect(2970, 210, 630, 3585), ""},
-    {"Label5", false, QRect(2970, 3795, 630, 285), "Высота"},
-    {"Command6", false, QRect(375, 4260, 1665, 375), "Старт"},
-    {"Check1", false, QRect(2145, 4350, 1395, 255), "белый цвет"},
-    {"ProgressBar1", false, QRect(405, 4845, 2400, 255), ""},
-    {"Command4", false, QRect(360, 5490, 1710, 300), "Стоп"},
-    {"Pic1", false, QRect(3720, 135, 3960, 3960), ""},
-    {"Label7", false, QRect(4620, 4125, 1980, 225), "Плоскость источников"},
-    {"Pic2", false, QRect(3720, 4740, 3960, 3960), ""},
-    {"Label6", false, QRect(4560, 8745, 2280, 240), "Плоскость экрана"},
-    {"Command5", false, QRect(9075, 3600, 1680, 330), "Старт"},
-};
+
+// The text each control shows as the window opens (none: no text).
+inline const char* openingText(const char* name) {
+    static const std::pair<const char*, const char*> texts[] = {
+        {"Command1", "Установка"},
+        {"Frame1", "Настройки"},
+        {"Text1", "100"},
+        {"Label1", "Частота излучения"},
+        {"Label4", "50"},
+        {"Label2", "Яркость"},
+        {"Label8", "1"},
+        {"Label3", "шаг рисования"},
+        {"Label5", "Высота"},
+        {"Command6", "Старт"},
+        {"Check1", "белый цвет"},
+        {"Command4", "Стоп"},
+        {"Readout", ""},
+        {"Show", "Показ (F5)"},
+        {"Help", "Справка (F1)"},
+        {"Label7", "Плоскость источников"},
+        {"Label6", "Плоскость экрана"},
+        {"Command5", "Старт"},
+    };
+    for (const auto& [control, text] : texts)
+        if (std::string_view(control) == name) return text;
+    return "";
+}
+
+inline const std::vector<Placed> kLayout = [] {
+    std::vector<Placed> placed;
+    for (const auto& p : diffraction::window_layout::kPlaces)
+        placed.push_back({p.name, std::string_view(p.parent) == "Frame1",
+                          QRect(p.left, p.top, p.width, p.height), openingText(p.name)});
+    return placed;
+}();
 
 // Twips to pixels: 15 make one.
 inline QRect pixelsOf(const QRect& twips) {

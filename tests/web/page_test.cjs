@@ -7,29 +7,28 @@
 const {test} = require('node:test');
 const fs = require('fs');
 const path = require('path');
-const {pagePath, pageTest, check, open, perform, settle, pixels} = require('./fixture.cjs');
+const {pagePath, referenceDir, pageTest, check, open, perform, settle, pixels} =
+    require('./fixture.cjs');
 const {readPng} = require('./png.cjs');
 
-// Where each control stands and how large it is, in twips as the window's layout gives them
-// (relative to Frame1 for the six controls inside it): the page shows them at twips / 15 pixels.
-const layout = [
-  ['Command1', 510, 450, 1335, 420], ['Frame1', 150, 1080, 2295, 3030],
-  ['Text1', 330, 525, 840, 285, 'Frame1'], ['Label1', 1230, 405, 900, 465, 'Frame1'],
-  ['SliderY', 210, 1695, 1680, 270, 'Frame1'], ['Label4', 255, 1275, 675, 315, 'Frame1'],
-  ['Label2', 1095, 1275, 735, 300, 'Frame1'], ['Slider1', 435, 2565, 1155, 255, 'Frame1'],
-  ['Label8', 330, 2160, 450, 330, 'Frame1'], ['Label3', 900, 2190, 1170, 300, 'Frame1'],
-  ['SliderL', 2970, 210, 630, 3585], ['Label5', 2970, 3795, 630, 285],
-  ['Command6', 375, 4260, 1665, 375], ['Check1Box', 2145, 4350, 1395, 255],
-  ['ProgressBar1', 405, 4845, 2400, 255], ['Command4', 360, 5490, 1710, 300],
-  ['Pic1', 3720, 135, 3960, 3960], ['Label7', 4620, 4125, 1980, 225],
-  ['Pic2', 3720, 4740, 3960, 3960], ['Label6', 4560, 8745, 2280, 240],
-  ['window', 0, 0, 7935, 9255],
-];
+// Where each control stands in the window itself at factor 1, as window_geometry wrote it into
+// the reference folder: [id, left, top, width, height in pixels, the parent] for every control
+// that the layout table (core/window_layout.txt) gives the page too, and the client area.
+const windowLayout =
+    require(path.resolve(path.dirname(pagePath), 'generated', 'window_layout.js'));
+const geometry = JSON.parse(fs.readFileSync(path.join(referenceDir, 'window.json'), 'utf8'));
+const pageId = name => name === 'Check1' ? 'Check1Box' : name;
+const layout = windowLayout.places.filter(p => p.page).map(p => {
+  const control = geometry.controls.find(c => c.name === p.name);
+  return control ? [pageId(p.name), ...control.rect, control.parent || 'window']
+                 : [pageId(p.name), NaN, NaN, NaN, NaN, 'window'];
+}).concat([['window', 0, 0, geometry.width, geometry.height, 'window']]);
 
 const texts = {
   Command1: 'Установка', 'Frame1 > .title': 'Настройки', Text1: '100', Label1: 'Частота излучения',
   Label4: '50', Label2: 'Яркость', Label8: '1', Label3: 'шаг рисования', Label5: 'Высота',
-  Command6: 'Старт', Check1Box: 'белый цвет', Command4: 'Стоп', Label7: 'Плоскость источников',
+  Command6: 'Старт', Check1Box: 'белый цвет', Command4: 'Стоп', Show: 'Показ (F5)',
+  Help: 'Справка (F1)', Label7: 'Плоскость источников',
   Label6: 'Плоскость экрана', ErrorTitle: 'Ошибка', ErrorOK: 'ОК',
 };
 
@@ -51,17 +50,16 @@ async function checkFit(t, page) {
             scrollHeight: root.scrollHeight};
   });
   const scale = await scaleOf(page);
-  const want = Math.max(1, Math.min(view.width / 529, view.height / 617));
+  const want = Math.max(1, Math.min(view.width / geometry.width, view.height / geometry.height));
   await check(t, `the window is scaled by ${want.toFixed(4)}`, Math.abs(scale - want) < 1e-9,
               `${scale}`);
-  for (const [id, ...twips] of layout) {
+  for (const [id, ...place] of layout) {
     const box = await page.$eval('#' + id, (element, frame) => {
       const r = element.getBoundingClientRect();
       const o = document.getElementById(frame).getBoundingClientRect();
       return [r.left - o.left, r.top - o.top, r.width, r.height];
-    }, twips[4] || 'window');
-    const pixels = twips.slice(0, 4).map(t => Math.floor(t / 15));
-    if (id === 'window') pixels[0] = pixels[1] = 0;
+    }, place[4]);
+    const pixels = place.slice(0, 4);
     // The browser lays the zoomed window out in 1/64 pixels.
     await check(t, `${id} stands at ${pixels} × ${scale.toFixed(4)}`,
                 box.every((v, i) => Math.abs(v - pixels[i] * scale) <= 1 / 32), `${box}`);
@@ -88,6 +86,14 @@ test('the page carries the licence', () => {
   const licence = fs.readFileSync(path.join(__dirname, '..', '..', 'LICENSE'), 'utf8').trim();
   const text = fs.readFileSync(pagePath, 'utf8');
   if (!text.includes('<!--\n' + licence + '\n')) throw new Error('the licence is not in a comment');
+});
+
+// Every control the table gives the page is shown in the window, where the page copies it from.
+test('the window shows every control of the page', async t => {
+  for (const p of windowLayout.places.filter(p => p.page)) {
+    const control = geometry.controls.find(c => c.name === p.name);
+    await check(t, p.name, control && control.visible, JSON.stringify(control));
+  }
 });
 
 pageTest('the window: its title, fit and texts', {}, async (t, page) => {
