@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "core/diffraction.h"
-#include "core/parallel.h"
 #include "core/work_space.h"
 #include "kernels/field_fast.h"
 #include "kernels/kernels.h"
 #include "kernels/white_light_blocks.h"
+#include "parallel/parallel.h"
 #include "state/error.h"
 #include "support/fake_controls.h"
 #include "support/kernel_scene.h"

@@ -4,10 +4,10 @@
 #include <algorithm>
 
 #include "core/diffraction.h"
-#include "core/parallel.h"
 #include "core/work_space.h"
 #include "kernels/field_fast.h"
 #include "kernels/kernels.h"
+#include "parallel/parallel.h"
 #include "state/checked.h"
 
 namespace diffraction {

@@ -3,10 +3,10 @@
 #include <vector>
 
 #include "core/diffraction.h"
-#include "core/parallel.h"
 #include "core/white_light.h"
 #include "core/work_space.h"
 #include "kernels/kernels.h"
+#include "parallel/parallel.h"
 #include "state/checked.h"
 
 namespace diffraction {

@@ -24,9 +24,9 @@
 #include "core/block_runner.h"
 #include "core/diffraction.h"
 #include "core/field_settings.h"
-#include "core/parallel.h"
 #include "core/work_space.h"
 #include "kernels/kernels.h"
+#include "parallel/parallel.h"
 #include "state/checked.h"
 
 namespace diffraction {

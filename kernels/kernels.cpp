@@ -1,9 +1,5 @@
 #include "kernels/kernels.h"
 
-#include <cstdlib>
-
-#include "state/error.h"
-
 namespace diffraction::field {
 
 namespace portable {
@@ -41,24 +37,6 @@ std::string availableKernelNames() {
     for (const Kernels* k : kBuilt)
         if (k->supported()) names += (names.empty() ? "" : ", ") + std::string(k->name);
     return names;
-}
-
-const Kernels& chooseKernels(const char* wanted) {
-    if (wanted && *wanted) {
-        if (const Kernels* k = findKernels(wanted)) return *k;
-        throw Error("DIFFRACTION_KERNELS=" + std::string(wanted) +
-                    ": такой реализации вычислений нет на этом процессоре; есть: " +
-                    availableKernelNames());
-    }
-    const Kernels* fastest = kBuilt[0];
-    for (const Kernels* k : kBuilt)
-        if (k->supported()) fastest = k;
-    return *fastest;
-}
-
-const Kernels& defaultKernels() {
-    static const Kernels& chosen = chooseKernels(std::getenv("DIFFRACTION_KERNELS"));
-    return chosen;
 }
 
 }  // namespace diffraction::field

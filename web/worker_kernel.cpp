@@ -60,7 +60,9 @@ int worker_run() {
     j.intensity = intensity;
     j.stride = 4 * g;
     field::FieldTally tally;
-    const bool ok = field::defaultKernels().stepsBlock(j, 0, g, tally, nullptr);
+    // The portable kernels, the only ones built for WebAssembly, by name: this module has no
+    // environment to read DIFFRACTION_KERNELS from.
+    const bool ok = field::findKernels("portable")->stepsBlock(j, 0, g, tally, nullptr);
     header[job::kRecomputed] = static_cast<double>(tally.recomputed);
     header[job::kLibm] = static_cast<double>(tally.libm);
     return ok ? 1 : 0;

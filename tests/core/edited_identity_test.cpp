@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "core/control_events.h"
-#include "core/parallel.h"
 #include "core/work_space.h"
+#include "parallel/parallel.h"
 #include "support/same_state.h"
 #include "support/scene_fixture.h"
 

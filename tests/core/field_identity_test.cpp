@@ -9,9 +9,9 @@
 #include <tuple>
 #include <vector>
 
-#include "core/parallel.h"
 #include "kernels/field_fast.h"
 #include "kernels/kernels.h"
+#include "parallel/parallel.h"
 #include "support/kernel_scene.h"
 #include "support/same_state.h"
 #include "support/scene_fixture.h"
