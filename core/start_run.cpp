@@ -96,7 +96,7 @@ void Diffraction::runOnce() {
         C.setProgressBar1Max(291);
         field::RunAhead ahead;
         ahead.id = ++work_->white.runs;
-        work_->white.prepareCarry();
+        work_->white.prepareCarry(S.KIST);
         // F is shared: a white-light run nested in DoEvents leaves it at 745, so this loop ends
         // after its current step and paints once more from the sums the nested run left.
         for (S.F = kFirstFrequency; S.F <= kLastFrequency; S.F = nextFrequency(S.F)) {

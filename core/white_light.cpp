@@ -99,7 +99,8 @@ bool Diffraction::computeBlock(int wanted, std::uint64_t owner) {
     job.steps = planSteps(wanted, job.T);
     job.count = count;
     job.L2 = S.L2;
-    if (count <= field::kCarriedSources && !w.carry.empty()) job.carry = w.carry.data();
+    const field::Grid grid(S.HS);
+    if (w.carries(count, grid.groups)) job.carry = w.carry.data();
     if (resume && job.carry) {
         job.resume = true;
         job.carriedT = b.T[b.steps - 1];
@@ -112,7 +113,6 @@ bool Diffraction::computeBlock(int wanted, std::uint64_t owner) {
         if (!field::prepareSteps(job)) return false;
     }
 
-    const field::Grid grid(S.HS);
     w.px.resize(4 * grid.groups);
     w.py.resize(4 * grid.groups);
     w.sources.gather(S, count);

@@ -138,8 +138,8 @@ TEST_P(WholeRun, EveryEventPointAsThePlainLoops) {
         EXPECT_EQ(stats.stepsSingle, runs * 1);
         EXPECT_EQ(stats.stepsAhead, runs * 58);
         EXPECT_EQ(stats.blocks, runs * 5);  // 2, 4, 8, 16 and 28 steps
-        // One accurate start a run where the rotation is kept (up to 30 sources).
-        EXPECT_EQ(stats.resumedBlocks, sources <= 30 ? runs * 4 : 0);
+        // One accurate start a run where the rotation is kept (up to 60 sources).
+        EXPECT_EQ(stats.resumedBlocks, sources <= field::kCarriedSources ? runs * 4 : 0);
     }
 }
 
@@ -214,8 +214,9 @@ std::string sceneName(const ::testing::TestParamInfo<Scene>& info) {
            std::to_string(height);
 }
 
-const Scene kScenes[] = {{0, 7, 50}, {1, 1, 50},   {2, 2, 200}, {2, 10, 0},  {30, 1, 50},
-                         {30, 2, 0}, {30, 3, 200}, {30, 7, 50}, {30, 10, 0}, {300, 10, 200}};
+const Scene kScenes[] = {{0, 7, 50},  {1, 1, 50},  {2, 2, 200},  {2, 10, 0},
+                         {30, 1, 50}, {30, 2, 0},  {30, 3, 200}, {30, 7, 50},
+                         {30, 10, 0}, {60, 5, 50}, {61, 10, 50}, {300, 10, 200}};
 
 INSTANTIATE_TEST_SUITE_P(Scenes, WholeRun, ::testing::ValuesIn(kScenes), sceneName);
 
