@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QTimer>
 
 #include "kernels/kernels.h"
 #include "state/error.h"
@@ -38,5 +39,7 @@ int main(int argc, char* argv[]) {
         window.setScale(arguments.scale);
     if (!window.loadTable()) return 1;
     window.show();
+    if (!arguments.experiment.empty())
+        QTimer::singleShot(0, &window, [&] { window.openExperiment(arguments.experiment); });
     return app.exec();
 }

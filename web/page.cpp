@@ -2,29 +2,12 @@
 
 #include <cstdio>
 
+#include "core/experiment.h"
 #include "web/browser.h"
 
 namespace diffraction::web {
 
 namespace {
-
-// What a handler is called in the timing report.
-const char* handlerName(int control) {
-    switch (control) {
-        case kCommand1:
-            return "Установка";
-        case kCommand6:
-            return "Старт";
-        case kSlider1:
-            return "шаг рисования";
-        case kSliderY:
-            return "Яркость";
-        case kSliderL:
-            return "Высота";
-        default:
-            return nullptr;
-    }
-}
 
 // For the timing report: milliseconds spent in the browser (and in the handlers run nested
 // there) during a handler, when the handler last came back from the browser, and the longest
@@ -48,14 +31,19 @@ Page::Page() {
         std::fprintf(stderr, "дифракция: %s\n", message.c_str());
         showError(message);
     };
+    std::string names;
+    for (const diffraction::Preset& preset : presets()) names.append(preset.name).append("\n");
+    setMenuEntries("Pic1Menu", names);
+    showCursor();
 }
 
 bool Page::loadTable() { return events_.handle(diffraction::Control::Form) == Outcome::Completed; }
 
 void Page::processEvents() {
-    for (Event e = takeEvent(); e.control != kNone; e = takeEvent()) {
-        const char* name = handlerName(e.control);
-        if (events_.handlersRunning() > 0 || !name || !timing()) {
+    for (Event e = takeEvent(); e.control != kNoInput; e = takeEvent()) {
+        const auto control = controlOfCode(e.control);
+        const char* name = control ? nameOf(*control).caption : "";
+        if (events_.handlersRunning() > 0 || !*name || !timing()) {
             handle(e.control, e.value, e.text);
             continue;
         }
@@ -70,42 +58,84 @@ void Page::processEvents() {
                       name, end - start, browserTime, longestAway);
         reportTiming(line);
     }
+    if (events_.handlersRunning() == 0) keepExperiment();
 }
 
 // A window's widget reports a change of its value only when the value changes, and a disabled
 // button takes no click, even one the user made before it was disabled.
-void Page::handle(int control, int value, const std::string& text) {
+void Page::handle(int code, int value, const std::string& text) {
+    const auto control = controlOfCode(code);
+    if (!control) return handlePage(code, value);
     const auto changed = [value](int& held) {
         if (held == value) return false;
         held = value;
         return true;
     };
-    switch (control) {
-        case kCommand1:
-            if (command1Enabled_) events_.handle(diffraction::Control::Command1);
+    switch (*control) {
+        case Control::Command1:
+            if (command1Enabled_) events_.handle(*control);
             break;
-        case kCommand6:
-            events_.handle(diffraction::Control::Command6);
+        case Control::Slider1:
+            if (changed(slider1_)) events_.handle(*control, value);
             break;
-        case kCommand4:
-            events_.handle(diffraction::Control::Command4);
+        case Control::SliderY:
+            if (changed(sliderY_)) events_.handle(*control, value);
             break;
-        case kSlider1:
-            if (changed(slider1_)) events_.handle(diffraction::Control::Slider1, value);
+        case Control::SliderL:
+            if (changed(sliderL_)) events_.handle(*control, value);
             break;
-        case kSliderY:
-            if (changed(sliderY_)) events_.handle(diffraction::Control::SliderY, value);
-            break;
-        case kSliderL:
-            if (changed(sliderL_)) events_.handle(diffraction::Control::SliderL, value);
-            break;
-        case kCheck1:
+        case Control::Check1:
             check1_ = value;
+            events_.handle(*control);
             break;
-        case kText1:
+        case Control::Text1:
             text1_ = text;
+            events_.handle(*control);
+            break;
+        // The keyboard's cursor is the page's: a click moves it there, Space toggles under it.
+        case Control::Pic1Click:
+            cursor_.moveTo(value % 1000, value / 1000);
+            showCursor();
+            events_.handle(*control, value);
+            break;
+        case Control::Pic1Toggle:
+            events_.handle(*control, pointValue(cursor_.at.x, cursor_.at.y));
+            break;
+        default:
+            events_.handle(*control, value, text);
+    }
+}
+
+void Page::handlePage(int code, int value) {
+    switch (code) {
+        case kPic1Key:
+            cursor_.move(value % 100 - 50, value / 100 - 50);
+            showCursor();
+            break;
+        case kCopyExperiment:
+            if (const auto experiment = events_.experiment()) copyText(*experiment);
+            break;
+        case kSavePicture:
+            if (const auto file = events_.picture(value == 1 ? Plane::Sources : Plane::Screen))
+                download(file->name, file->png.data(), file->png.size());
             break;
     }
+}
+
+void Page::showCursor() {
+    const CursorSquare square = cursorSquare(cursor_.at);
+    web::showCursor(square.left, square.top, square.side);
+}
+
+void Page::keepExperiment() {
+    if (core_.S.XC == 0) return;  // before setup the address opens the program as it starts
+    std::string text;
+    try {
+        text = formatExperiment(experimentOf(core_.S, *this));
+    } catch (const std::exception&) {
+        return;  // a frequency out of range: the next run reports it
+    }
+    if (text != fragment_) setFragment(fragment_ = text);
 }
 
 void Page::setText1(const std::string& text) {
@@ -127,6 +157,14 @@ void Page::setProgressBar1Value(float value) { setProgress(progressMax_, value);
 
 void Page::setLabel4(const std::string& caption) { setElementText("Label4", caption); }
 void Page::setLabel8(const std::string& caption) { setElementText("Label8", caption); }
+void Page::setReadout(const std::string& text) {
+    readout_ = text;
+    showReadout();
+}
+// The readout's lines, and the line about the source plane below them when there is one.
+void Page::showReadout() {
+    setElementText("Readout", status_.empty() ? readout_ : readout_ + "\n" + status_);
+}
 
 void Page::setSlider1(int value) {
     slider1_ = value;
@@ -144,13 +182,23 @@ void Page::setCheck1(int value) {
     check1_ = value;
     setElementChecked("Check1", value != 0);
 }
-void Page::showStatus(const std::string& message) { setElementText("Status", message); }
+void Page::showStatus(const std::string& message) {
+    status_ = message;
+    showReadout();
+}
 
+// The browser takes input and paints only while the page's script is not running, and a return
+// to it costs a turn of its event loop besides the unwinding and rewinding of the stack: so it
+// is given a turn once the gap has passed since its last, and input waits at most one gap, as
+// in a window that processes its events at every event point. What came meanwhile (while the
+// workers computed, for one) is processed at every event point.
 void Page::DoEvents() {
     const double start = now();
-    if (start - lastReturn > longestAway) longestAway = start - lastReturn;
-    yieldToBrowser();
-    lastReturn = now();
+    if (sinceBrowserTurn() >= 1000 * core_.shortestGap) {
+        if (start - lastReturn > longestAway) longestAway = start - lastReturn;
+        yieldToBrowser();
+        lastReturn = now();
+    }
     processEvents();
     browserTime += now() - start;
 }

@@ -8,6 +8,7 @@
 #include "core/control_events.h"
 #include "core/controls.h"
 #include "core/diffraction.h"
+#include "core/source_plane.h"
 #include "web/workers.h"
 
 namespace diffraction::web {
@@ -34,6 +35,7 @@ public:
     void setProgressBar1Value(float value) override;
     void setLabel4(const std::string& caption) override;
     void setLabel8(const std::string& caption) override;
+    void setReadout(const std::string& text) override;
     void setSlider1(int value) override;
     void setSliderY(int value) override;
     void setSliderL(int value) override;
@@ -43,7 +45,14 @@ public:
     void DoEvents() override;
 
 private:
-    void handle(int control, int value, const std::string& text);
+    void handle(int code, int value, const std::string& text);
+    // The page's own inputs: the source plane's cursor, the menus' entries that hand back a text
+    // or a file.
+    void handlePage(int code, int value);
+    void showCursor();
+    // The address's fragment after the handlers: the experiment of the settings now, once the
+    // sources are set up.
+    void keepExperiment();
 
     Diffraction core_{*this};
     // An error is reported in the page's modal box, which the handler's caller waits for, as
@@ -53,6 +62,10 @@ private:
     int slider1_ = 1, sliderY_ = 50, sliderL_ = 50, check1_ = 0;
     std::string text1_ = "100";
     bool command1Enabled_ = true;
+    SourceCursor cursor_;
+    std::string fragment_;
+    std::string readout_, status_;
+    void showReadout();
     float progressMax_ = 100;
 };
 

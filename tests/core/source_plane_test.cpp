@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/source_plane.h"
+#include "support/scenario.h"
 #include "support/scene_fixture.h"
 
 namespace diffraction {
@@ -73,6 +74,10 @@ TEST(SourcePlane, TheCursorStaysOnTheGrid) {
     EXPECT_EQ(cursor.at, (Point{82, 98}));
     cursor.move(-100, 100);
     EXPECT_EQ(cursor.at, (Point{20, 180}));
+    cursor.moveTo(30 + 181, 30 + 23);
+    EXPECT_EQ(cursor.at, (Point{180, 24})) << "where a click there adds";
+    cursor.moveTo(0, 263);
+    EXPECT_EQ(cursor.at, (Point{20, 180}));
     const CursorSquare square = cursorSquare(cursor.at);
     EXPECT_EQ(square.left, 30 + 20 - 5);
     EXPECT_EQ(square.top, 30 + 180 - 5);
@@ -128,6 +133,7 @@ TEST(SourcePlane, PresetsHoldTheirListsInTheListsOrder) {
         for (const Point p : presets()[k].sources) EXPECT_TRUE(onGrid(p));
     }
     EXPECT_EQ(presets()[7].sources.size(), 21u);
+    EXPECT_EQ(static_cast<int>(presets().size()), scenario::kPresets) << "the scenarios' Preset";
 }
 
 struct PlaceSources : ::testing::Test, SceneFixture {
