@@ -147,6 +147,8 @@ struct WhiteLightWork {
     void prepareCarry();
     std::vector<double> px, py;
     Sources sources;
+    // Where a block runner writes the next block's intensities while the block's are still read.
+    std::vector<float> spare;
     OrderedChunks chunks;
     ChunkResults results;
     WhiteLightStats stats;
