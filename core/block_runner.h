@@ -16,7 +16,7 @@ public:
     virtual ~BlockRunner() = default;
     enum class Outcome {
         Done,        // every group computed, every phase finite
-        NotFinite,   // some phase was not finite, as stepsBlockPortable's false
+        NotFinite,   // some phase was not finite, as a stepsBlock's false
         Unavailable  // nothing usable computed: the caller computes the block itself
     };
     // Starts the portable kernel on groups [0, groups) of `job` and returns at once: false when

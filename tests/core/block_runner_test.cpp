@@ -14,6 +14,7 @@
 #include "core/block_runner.h"
 #include "core/diffraction.h"
 #include "core/white_light.h"
+#include "kernels/kernels.h"
 #include "kernels/steps_job_header.h"
 #include "support/same_state.h"
 #include "support/scene_fixture.h"
@@ -23,8 +24,8 @@ namespace {
 
 using Outcome = field::BlockRunner::Outcome;
 
-// Three pieces, the last first, each with its own points and intensities.
-// The block is computed when it is awaited, as late as the program lets a runner write it.
+// Three pieces, the last first, each with its own points and intensities, computed when the
+// block is awaited: as late as the program lets a runner write them.
 class PieceRunner : public field::BlockRunner {
 public:
     Outcome answer = Outcome::Done;  // anything else: finish says so, nothing computed
@@ -91,7 +92,7 @@ private:
             piece.intensity = out.data();
             piece.stride = width;
             field::FieldTally t;
-            ok = field::stepsBlockPortable(piece, 0, g1 - g0, t, nullptr) && ok;
+            ok = field::findKernels("portable")->stepsBlock(piece, 0, g1 - g0, t, nullptr) && ok;
             field::piece::packTally(t, header);
             t = field::piece::unpackTally(header);
             tally.recomputed += t.recomputed;
@@ -110,7 +111,7 @@ struct Program : SceneFixture {
     Program(bool withRunner, int step, int height, float far) {
         d->shortestGap = 1e9;  // blocks of 2, 4, 8, 16 and 28 steps
         d->SETUP_SCENE();
-        d->fieldPath = FieldPath::Portable;
+        usePath("portable");
         if (withRunner) d->blockRunner = &runner;
         controls.slider1 = step;
         controls.sliderL = height;
