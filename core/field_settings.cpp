@@ -8,10 +8,6 @@
 
 namespace diffraction {
 
-double waveNumber(const std::string& frequencyText) {
-    return finite(readLeadingNumber(frequencyText) * 0.01, "волновое число");
-}
-
 void Diffraction::readFieldSettings() {
     S.L = static_cast<float>(sub<std::int32_t>(300, C.SliderL()));
     S.T = waveNumber(C.Text1());

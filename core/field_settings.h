@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/leading_number.h"
+#include "state/checked.h"
 #include "state/error.h"
 
 namespace diffraction {
@@ -16,6 +18,8 @@ inline std::int16_t drawingStep(int value) {
 }
 
 // The wave number T that a frequency text stands for: its leading number times 0.01.
-double waveNumber(const std::string& frequencyText);
+inline double waveNumber(const std::string& frequencyText) {
+    return finite(readLeadingNumber(frequencyText) * 0.01, "волновое число");
+}
 
 }  // namespace diffraction
