@@ -16,7 +16,7 @@ public:
     virtual ~BlockRunner() = default;
     enum class Outcome {
         Done,        // every group computed, every phase finite
-        NotFinite,   // some phase was not finite, as stepsBlockPortable's false
+        NotFinite,   // some phase was not finite, as a stepsBlock's false
         Unavailable  // nothing computed: the caller computes the block itself
     };
     // The portable kernel on groups [0, groups) of `job`, its intensities into job.intensity

@@ -12,6 +12,7 @@
 #include "core/block_runner.h"
 #include "core/diffraction.h"
 #include "core/white_light.h"
+#include "kernels/kernels.h"
 #include "kernels/steps_job_header.h"
 #include "support/same_state.h"
 #include "support/scene_fixture.h"
@@ -63,7 +64,7 @@ public:
             piece.intensity = out.data();
             piece.stride = width;
             field::FieldTally t;
-            ok = field::stepsBlockPortable(piece, 0, g1 - g0, t, nullptr) && ok;
+            ok = field::findKernels("portable")->stepsBlock(piece, 0, g1 - g0, t, nullptr) && ok;
             field::piece::packTally(t, header);
             t = field::piece::unpackTally(header);
             tally.recomputed += t.recomputed;
@@ -82,7 +83,7 @@ struct Program : SceneFixture {
     Program(bool withRunner, int step, int height, float far) {
         d->shortestGap = 1e9;  // blocks of 2, 4, 8, 16 and 28 steps
         d->SETUP_SCENE();
-        d->fieldPath = FieldPath::Portable;
+        usePath("portable");
         if (withRunner) d->blockRunner = &runner;
         controls.slider1 = step;
         controls.sliderL = height;
