@@ -62,7 +62,12 @@ private slots:
         w = openWindow();
         QVERIFY(w);
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
-        QTest::qWait(300);  // placed again once the frame is known
+        // Placed again once its frame is known: centred in the screen's free area, frame and all.
+        const auto centred = [this] {
+            const QPoint off = w->frameGeometry().center() - screen()->availableGeometry().center();
+            return std::abs(off.x()) <= 1 && std::abs(off.y()) <= 1;
+        };
+        QVERIFY(QTest::qWaitFor(centred, 5000));
         click(w.get(), "Command1");
         click(w.get(), "Command6");
     }
