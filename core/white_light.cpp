@@ -123,10 +123,7 @@ bool Diffraction::computeBlock(int wanted, std::uint64_t owner) {
     job.px = w.px.data();
     job.py = w.py.data();
     job.points = grid.points;
-    b.stride = 4 * grid.groups;
-    b.intensity.resize(b.stride * job.steps);
-    job.intensity = b.intensity.data();
-    job.stride = b.stride;
+    job.stride = 4 * grid.groups;
 
     const int K = job.steps;
     const std::size_t chunkGroups =
@@ -140,20 +137,40 @@ bool Diffraction::computeBlock(int wanted, std::uint64_t owner) {
     float total[field::kMaxBlockSteps] = {};
     // Going on, the block before gathered the same points.
     bool gathered = job.resume;
-    bool elsewhere = false;
+    // A runner computes the block while this thread brings SCR plane 2 and COL up to date for
+    // the steps taken from the block before, whose intensities it still reads: the runner's go
+    // to the other buffer. If that raises, the block is dropped and the error is the one the
+    // steps raise without a runner.
+    field::StepsJob fresh = job;
+    bool started = false;
     if (blockRunner) {
         if (!gathered) field::gatherPoints(S, grid, 0, 4 * grid.groups, w.px.data(), w.py.data());
         gathered = true;
         // A runner has none of this program's memory: it gets the block from an accurate start.
-        field::StepsJob fresh = job;
         fresh.carry = nullptr;
         fresh.resume = false;
-        if (field::prepareSteps(fresh) &&
-            field::runBlockElsewhere(*blockRunner, fresh, grid, results, total)) {
-            elsewhere = true;
-            job = fresh;
+        if (field::prepareSteps(fresh)) {
+            w.spare.resize(fresh.stride * K);
+            fresh.intensity = w.spare.data();
+            started = field::startBlockElsewhere(*blockRunner, fresh, grid);
         }
     }
+    try {
+        applySteps();
+    } catch (...) {
+        if (started) blockRunner->abandon();
+        throw;
+    }
+    const bool elsewhere =
+        started && field::finishBlockElsewhere(*blockRunner, fresh, grid, results, total);
+    if (elsewhere) {
+        job = fresh;
+        std::swap(b.intensity, w.spare);
+    } else {
+        b.intensity.resize(job.stride * K);
+        job.intensity = b.intensity.data();
+    }
+    b.stride = job.stride;
     w.chunks.run(
         elsewhere ? 0 : chunks,
         [&](std::size_t chunk) {
@@ -311,7 +328,9 @@ void Diffraction::whiteLightStep(field::RunAhead& run) {
         // single step: it has no accurate start. Without this, a core that another program
         // shares, where a block of two from an accurate start exceeds the gap, made the run
         // alternate single steps and such blocks, dropping the rotation at every single step.
-        applySteps();  // the steps taken from the block before, whose results this one replaces
+        // The steps taken from the block before, whose results this one replaces (with a runner,
+        // the block brings them up to date while the runner computes).
+        if (!blockRunner) applySteps();
         const double start = now();
         ahead = stepCannotRaise(S) && computeBlock(run.nextSteps, run.id);
         if (ahead) {
