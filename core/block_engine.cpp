@@ -77,34 +77,53 @@ bool BlockEngine::prepare(int wanted, std::uint64_t owner, StepsJob& job, const 
     job.px = w.px.data();
     job.py = w.py.data();
     job.points = grid.points;
-    b.stride = 4 * grid.groups;
-    b.intensity.resize(b.stride * job.steps);
-    job.intensity = b.intensity.data();
-    job.stride = b.stride;
+    job.stride = 4 * grid.groups;
     return true;
 }
 
 bool BlockEngine::run(StepsJob& job, const Grid& grid, const BlockKernels& with, float* total,
                       bool& elsewhere) {
+    Block& b = w.block;
+    // Going on, the block before gathered the same points.
+    bool gathered = job.resume;
+    // A runner computes the block while this thread brings SCR plane 2 and COL up to date for
+    // the steps taken from the block before, whose intensities it still reads: the runner's go
+    // to the other buffer. If that raises, the block is dropped and the error is the one the
+    // steps raise without a runner.
+    StepsJob fresh = job;
+    bool started = false;
+    if (with.runner) {
+        if (!gathered) gatherPoints(S, grid, 0, 4 * grid.groups, w.px.data(), w.py.data());
+        gathered = true;
+        // A runner has none of this program's memory: it gets the block from an accurate start.
+        fresh.carry = nullptr;
+        fresh.resume = false;
+        if (prepareSteps(fresh)) {
+            w.spare.resize(fresh.stride * fresh.steps);
+            fresh.intensity = w.spare.data();
+            started = startBlockElsewhere(*with.runner, fresh, grid);
+        }
+    }
+    try {
+        applySteps();
+    } catch (...) {
+        if (started) with.runner->abandon();
+        throw;
+    }
     const std::size_t chunkGroups =
         grid.chunkGroups(parallel::maxThreads(), std::max(1, 16 / job.steps), 64);
     const std::size_t chunks = (grid.groups + chunkGroups - 1) / chunkGroups;
     ChunkResults& results = w.results;
     results.reset(chunks);
-    // Going on, the block before gathered the same points.
-    bool gathered = job.resume;
-    if (with.runner) {
-        if (!gathered) gatherPoints(S, grid, 0, 4 * grid.groups, w.px.data(), w.py.data());
-        gathered = true;
-        // A runner has none of this program's memory: it gets the block from an accurate start.
-        StepsJob fresh = job;
-        fresh.carry = nullptr;
-        fresh.resume = false;
-        if (prepareSteps(fresh) && runBlockElsewhere(*with.runner, fresh, grid, results, total)) {
-            elsewhere = true;
-            job = fresh;
-        }
+    elsewhere = started && finishBlockElsewhere(*with.runner, fresh, grid, results, total);
+    if (elsewhere) {
+        job = fresh;
+        std::swap(b.intensity, w.spare);
+    } else {
+        b.intensity.resize(job.stride * job.steps);
+        job.intensity = b.intensity.data();
     }
+    b.stride = job.stride;
     // The sums of intensities in the order of the points; float addition gives the bits of the
     // plain loops' rounded double sums.
     w.chunks.run(

@@ -76,7 +76,9 @@ void Diffraction::whiteLightStep(field::RunAhead& run) {
         // single step: it has no accurate start. Without this, a core that another program
         // shares, where a block of two from an accurate start exceeds the gap, made the run
         // alternate single steps and such blocks, dropping the rotation at every single step.
-        blocks().applySteps();  // the steps taken from the block before, which this replaces
+        // The steps taken from the block before, whose results this one replaces (with a runner,
+        // the block brings them up to date while the runner computes).
+        if (!blockRunner) blocks().applySteps();
         const double start = now();
         ahead = stepCannotRaise(S) &&
                 blocks().compute(run.nextSteps, run.id, {*kernels, seam, blockRunner});

@@ -161,6 +161,8 @@ struct WhiteLightWork {
     }
     std::vector<double> px, py;
     Sources sources;
+    // Where a block runner writes the next block's intensities while the block's are still read.
+    std::vector<float> spare;
     OrderedChunks chunks;
     ChunkResults results;
     WhiteLightStats stats;
