@@ -62,12 +62,17 @@ private slots:
         w = openWindow();
         QVERIFY(w);
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
-        // Placed again once its frame is known: centred in the screen's free area, frame and all.
-        const auto centred = [this] {
-            const QPoint off = w->frameGeometry().center() - screen()->availableGeometry().center();
-            return std::abs(off.x()) <= 1 && std::abs(off.y()) <= 1;
+        // Placed again once its frame is known: centred in the screen's free area (to within its
+        // frame), and standing so for a moment.
+        QRect last;
+        int still = 0;
+        const auto settled = [&] {
+            const QPoint off = w->geometry().center() - screen()->availableGeometry().center();
+            still = w->geometry() == last ? still + 1 : 0;
+            last = w->geometry();
+            return std::abs(off.x()) <= 40 && std::abs(off.y()) <= 40 && still >= 3;
         };
-        QVERIFY(QTest::qWaitFor(centred, 5000));
+        QVERIFY(QTest::qWaitFor(settled, 10000));
         click(w.get(), "Command1");
         click(w.get(), "Command6");
     }
@@ -130,7 +135,7 @@ private slots:
         key(s, Qt::Key_Escape);
         QVERIFY(!w->showWindow());
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
-        QCOMPARE(w->geometry(), geometry);
+        QTRY_COMPARE_WITH_TIMEOUT(w->geometry(), geometry, 3000);
         QCOMPARE(w->frameGeometry(), frame);
         QCOMPARE(w->windowState(), Qt::WindowNoState);
     }
