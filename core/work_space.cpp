@@ -67,7 +67,7 @@ void checkColourSums(const std::vector<char>& finite) {
 }
 
 namespace {
-constexpr std::size_t kPlane = 201 * 201;
+constexpr std::size_t kPlane = kGridRow * kGridRow;
 bool sameFloats(const float* a, const float* b, std::size_t n) {
     return std::memcmp(a, b, n * sizeof(float)) == 0;
 }
