@@ -118,6 +118,8 @@ Module.lesson = (() => {
   };
 
   addEventListener('keydown', event => {
+    // A box that waits for an answer keeps its keys (Esc closes it).
+    if ($('ErrorBox').open) return;
     if (event.key === 'F5') {
       event.preventDefault();
       if (event.shiftKey) open(!(shown() && both));
