@@ -56,10 +56,10 @@ float runChunks(State& S, field::FieldWork& w, const field::Grid& grid, const fi
             const std::size_t end = std::min(4 * g1, grid.points);
             field::gatherPoints(S, grid, 4 * g0, 4 * g1, w.px.data(), w.py.data());
             if (!kernels.fieldBlock(job, g0, g1, results.tallies[chunk], seam)) return;
-            for (std::size_t p = 4 * g0; p < end; ++p) {
-                w.saved[p] = plane2[grid.at(p)];
-                plane2[grid.at(p)] = w.intensity[p];
-            }
+            grid.eachPoint(4 * g0, end, [&](std::size_t p, std::ptrdiff_t at) {
+                w.saved[p] = plane2[at];
+                plane2[at] = w.intensity[p];
+            });
             results.ok[chunk] = 1;
         },
         [&](std::size_t chunk) {
@@ -78,7 +78,8 @@ void restorePlane2(State& S, const field::FieldWork& w, const field::Grid& grid,
     for (std::size_t chunk = 0; chunk < w.results.ok.size(); ++chunk) {
         if (!w.results.ok[chunk]) continue;
         const std::size_t end = std::min(4 * (chunk + 1) * chunkGroups, grid.points);
-        for (std::size_t p = 4 * chunk * chunkGroups; p < end; ++p) plane2[grid.at(p)] = w.saved[p];
+        grid.eachPoint(4 * chunk * chunkGroups, end,
+                       [&](std::size_t p, std::ptrdiff_t at) { plane2[at] = w.saved[p]; });
     }
 }
 

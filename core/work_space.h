@@ -31,6 +31,20 @@ struct Grid {
         return static_cast<std::ptrdiff_t>(p / side) * step +
                kGridRow * static_cast<std::ptrdiff_t>(p % side) * step;
     }
+    // f(p, at(p)) for the points p in [first, end), in order, without a division per point.
+    template <class F>
+    void eachPoint(std::size_t first, std::size_t end, F&& f) const {
+        if (first >= end) return;
+        std::size_t y = first % side;
+        std::ptrdiff_t column = at(first) - kGridRow * static_cast<std::ptrdiff_t>(y) * step;
+        for (std::size_t p = first; p < end; ++p) {
+            f(p, column + kGridRow * static_cast<std::ptrdiff_t>(y) * step);
+            if (++y == static_cast<std::size_t>(side)) {
+                y = 0;
+                column += step;
+            }
+        }
+    }
 };
 
 // What each chunk of a computation reports: whether its phases were finite, and its tally.
