@@ -114,6 +114,7 @@ void Diffraction::runOnce() {
         PAINT_MURV();
     }
     Pic2.Refresh();
+    ++runsEnded_;
 }
 
 }  // namespace diffraction

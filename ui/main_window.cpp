@@ -178,15 +178,14 @@ MainWindow::~MainWindow() {
 bool MainWindow::loadTable() { return handle(Control::Form); }
 
 bool MainWindow::handle(Control control, int value) {
+    const int runs = core_.runsEnded();
     const Outcome outcome = events_.handle(control, value);
     describePictures();
     // Once the outermost handler has ended: nested ones end inside a run that goes on.
     if (events_.handlersRunning() == 0) {
         if (outcome == Outcome::Failed)
             announce(runFailed(failure_));
-        else if (outcome == Outcome::Completed &&
-                 (control == Control::Command6 || control == Control::Slider1 ||
-                  control == Control::SliderL))
+        else if (core_.runsEnded() != runs)
             announce(runEnded(core_.onPic2));
     }
     switch (outcome) {

@@ -44,7 +44,8 @@ Page::Page() {
     core_.Pic2.onRefresh = [this] { showPicture("Pic2", core_.Pic2.pixels().data()); };
     core_.Pic1.Refresh();
     core_.Pic2.Refresh();
-    events_.report = [](const std::string& message) {
+    events_.report = [this](const std::string& message) {
+        failure_ = message;
         std::fprintf(stderr, "дифракция: %s\n", message.c_str());
         showError(message);
     };
@@ -82,22 +83,22 @@ void Page::handle(int control, int value, const std::string& text) {
     };
     switch (control) {
         case kCommand1:
-            if (command1Enabled_) events_.handle(diffraction::Control::Command1);
+            if (command1Enabled_) run(diffraction::Control::Command1);
             break;
         case kCommand6:
-            events_.handle(diffraction::Control::Command6);
+            run(diffraction::Control::Command6);
             break;
         case kCommand4:
-            events_.handle(diffraction::Control::Command4);
+            run(diffraction::Control::Command4);
             break;
         case kSlider1:
-            if (changed(slider1_)) events_.handle(diffraction::Control::Slider1, value);
+            if (changed(slider1_)) run(diffraction::Control::Slider1, value);
             break;
         case kSliderY:
-            if (changed(sliderY_)) events_.handle(diffraction::Control::SliderY, value);
+            if (changed(sliderY_)) run(diffraction::Control::SliderY, value);
             break;
         case kSliderL:
-            if (changed(sliderL_)) events_.handle(diffraction::Control::SliderL, value);
+            if (changed(sliderL_)) run(diffraction::Control::SliderL, value);
             break;
         case kCheck1:
             check1_ = value;
@@ -106,6 +107,19 @@ void Page::handle(int control, int value, const std::string& text) {
             text1_ = text;
             break;
     }
+}
+
+void Page::run(diffraction::Control control, int value) {
+    const int runs = core_.runsEnded();
+    const Outcome outcome = events_.handle(control, value);
+    setElementText("Pic1Description", describeSourcePlane(core_.S));
+    setElementText("Pic2Description", describeScreenPlane(core_.onPic2));
+    // Once the outermost handler has ended: nested ones end inside a run that goes on.
+    if (events_.handlersRunning() > 0) return;
+    if (outcome == Outcome::Failed)
+        setElementText("RunStatus", runFailed(failure_));
+    else if (core_.runsEnded() != runs)
+        setElementText("RunStatus", runEnded(core_.onPic2));
 }
 
 void Page::setText1(const std::string& text) {

@@ -44,6 +44,9 @@ public:
 
 private:
     void handle(int control, int value, const std::string& text);
+    // The handler of the control's event, then what a screen reader is told: the pictures'
+    // descriptions, and how the run ended (the live region RunStatus).
+    void run(diffraction::Control control, int value = 0);
 
     Diffraction core_{*this};
     // An error is reported in the page's modal box, which the handler's caller waits for, as
@@ -52,6 +55,7 @@ private:
     Workers workers_;
     int slider1_ = 1, sliderY_ = 50, sliderL_ = 50, check1_ = 0;
     std::string text1_ = "100";
+    std::string failure_;  // the message of the last error reported
     bool command1Enabled_ = true;
     float progressMax_ = 100;
 };

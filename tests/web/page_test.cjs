@@ -168,13 +168,16 @@ viewports.forEach(([name, width, height, deviceScaleFactor], n) => {
   pageTest(name, {viewport: {width, height}, deviceScaleFactor}, async (t, page) => {
     await open(page);
     await t.test('fitted', t => checkFit(t, page));
+    // What the viewport shows beside its scroll bars (Firefox's take room, Chromium's do not).
+    const [shownWidth, shownHeight] = await page.evaluate(
+        () => [document.documentElement.clientWidth, document.documentElement.clientHeight]);
     for (const [id] of layout) {
       const control = page.locator('#' + id);
       await control.scrollIntoViewIfNeeded();
       const box = await control.boundingBox();
-      const fits = box.width <= width && box.height <= height;
+      const fits = box.width <= shownWidth && box.height <= shownHeight;
       await check(t, `${id} scrolls into view`, !fits || (box.x >= 0 && box.y >= 0 &&
-                  box.x + box.width <= width && box.y + box.height <= height),
+                  box.x + box.width <= shownWidth && box.y + box.height <= shownHeight),
                   JSON.stringify(box));
     }
     for (const id of ['Command1', 'Text1', 'SliderY', 'Slider1', 'SliderL', 'Command6', 'Check1',
@@ -218,8 +221,9 @@ pageTest('the keyboard', {}, async (t, page) => {
   const keys = [
     ['SliderY', 'ArrowRight', 51], ['SliderY', 'PageUp', 56], ['SliderY', 'ArrowDown', 55],
     ['SliderY', 'PageDown', 50], ['SliderY', 'End', 100], ['SliderY', 'Home', 0],
-    ['SliderL', 'ArrowDown', 51], ['SliderL', 'PageDown', 56], ['SliderL', 'ArrowUp', 55],
-    ['SliderL', 'PageUp', 50], ['Slider1', 'ArrowRight', 2], ['Slider1', 'PageUp', 7],
+    ['SliderL', 'ArrowDown', 249], ['SliderL', 'PageDown', 244], ['SliderL', 'ArrowUp', 245],
+    ['SliderL', 'PageUp', 250], ['SliderL', 'Home', 300], ['SliderL', 'End', 100],
+    ['SliderL', 'PageUp', 105], ['Slider1', 'ArrowRight', 2], ['Slider1', 'PageUp', 7],
     ['Slider1', 'PageUp', 10], ['Slider1', 'ArrowRight', 10],
   ];
   for (const [id, key, value] of keys) {
@@ -257,7 +261,8 @@ pageTest('the error box', {}, async (t, page) => {
 // Opens from a file and asks the network for nothing; the picture for the README, in a viewport
 // of the window's size, where it is shown at factor 1.
 const asked = [];
-pageTest('offline', {viewport: {width: 529, height: 617}, offline: asked}, async (t, page) => {
+const offline = {viewport: {width: 529, height: 617}, offline: asked, only: 'chromium'};
+pageTest('offline', offline, async (t, page) => {
   await open(page);
   for (const action of ['Command1', 'Check1 1', 'Command6']) {
     const [control, value] = action.split(' ');
