@@ -16,12 +16,35 @@ Outcome ControlEvents::handle(Control control, int value, const std::string& tex
     try {
         D.settle();
         run(control, value, text);
+        showReadout();
         return Outcome::Completed;
     } catch (const RunAbandoned&) {
         return Outcome::Abandoned;
     } catch (const std::exception& e) {  // diffraction::Error, and anything else the runs raise
+        showReadout();
         if (report) report(e.what());
         return Outcome::Failed;
+    }
+}
+
+void ControlEvents::startRun() {
+    const RunSettings settings = nextRun(C, D.S.KIST);
+    const Picture kind = settings.whiteLight ? Picture::Colour : Picture::Monochrome;
+    // A white-light run clears the colour sums and fills them anew; a run nested in it that
+    // does the same leaves its sums to the outer run's painting.
+    if (settings.whiteLight) colourSums_ = settings;
+    computed_ = kind;
+    D.START_RUN();
+    computed_ = kind;
+    // A painter stopped by «Стоп» leaves the pattern square empty.
+    shown_ = D.S.STP == 1 ? std::nullopt : settings.whiteLight ? colourSums_ : settings;
+}
+
+void ControlEvents::showReadout() {
+    try {
+        // Setup alone sets the planes' frame offset XC.
+        C.setReadout(readoutText(nextRun(C, D.S.KIST), D.S.XC != 0, shown_));
+    } catch (const std::exception&) {  // the readout never fails a handler
     }
 }
 
@@ -36,25 +59,35 @@ void ControlEvents::run(Control control, int value, const std::string& text) {
             D.SETUP_SCENE();
             break;
         case Control::Command6:
-            D.START_RUN();
+            startRun();
             break;
         case Control::Command5:
             D.CALC_FIELD();
             break;
         case Control::Command4:
-            D.S.STP = 1;
+            // Only while a run is in progress, that is from the event point of a white-light
+            // run, where this handler runs nested: a stop at rest would stop every later
+            // brightness repaint after its first column.
+            if (running_ > 1) D.S.STP = 1;
             break;
         case Control::Slider1:
             D.S.HS = drawingStep(value);
             showStep(D.S.HS);
-            D.START_RUN();
+            startRun();
             break;
         case Control::SliderY:
             showBrightness(value);
-            C.Check1() == 0 ? D.PAINT_MURV() : D.PAINT_COLMURV();
+            // The picture last computed, whatever the box shows now; before any run the box's.
+            if (computed_ == Picture::None ? C.Check1() == 0 : computed_ == Picture::Monochrome)
+                D.PAINT_MURV();
+            else
+                D.PAINT_COLMURV();
             break;
         case Control::SliderL:
-            D.START_RUN();
+            startRun();
+            break;
+        case Control::Check1:
+        case Control::Text1:
             break;
         case Control::Pic1Click:
             toggle(clickedPoint(value % 1000, value / 1000, sourcesOf(D.S)));
@@ -69,7 +102,7 @@ void ControlEvents::run(Control control, int value, const std::string& text) {
             if (preset.random && D.S.XC == 0) {
                 D.SETUP_SCENE();
                 C.showStatus("");
-                D.START_RUN();
+                startRun();
             } else {
                 place(preset.random ? D.randomSources() : preset.sources);
             }
@@ -84,7 +117,7 @@ void ControlEvents::run(Control control, int value, const std::string& text) {
 void ControlEvents::place(const SourceList& sources) {
     C.showStatus("");
     D.PLACE_SOURCES(sources);
-    D.START_RUN();
+    startRun();
 }
 
 void ControlEvents::toggle(std::optional<Point> at) {

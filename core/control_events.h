@@ -10,22 +10,27 @@
 #include "core/controls.h"
 #include "core/diffraction.h"
 #include "core/picture_file.h"
+#include "core/readout.h"
 #include "core/source_plane.h"
 
 namespace diffraction {
 
 // The controls that have an event, each with its one event: the window's load, a button's click,
-// a slider's change of value. Ticking Check1 and editing Text1 start nothing: the operations read
-// them when they need them.
+// a slider's change of value, a change of the box or the field. Ticking Check1 and editing Text1
+// start no operation (the operations read them when they need them): they only show in the
+// readout. After every handler the readout shows the next run's settings. A control added here
+// gets its row in kControlNames below.
 enum class Control {
     Form,      // load: the readouts, then LOAD_RAD
     Command1,  // «Установка»: SETUP_SCENE
     Command6,  // «Старт»: START_RUN
     Command5,  // hidden «Старт»: CALC_FIELD
-    Command4,  // «Стоп»: STP = 1
+    Command4,  // «Стоп»: STP = 1 while a run is in progress
     Slider1,   // drawing step changed: HS, Label8, START_RUN
-    SliderY,   // brightness changed: Label4, then the painter that matches Check1
+    SliderY,   // brightness changed: Label4, then the painter of the last run
     SliderL,   // height changed: START_RUN
+    Check1,    // the box ticked or cleared: the readout
+    Text1,     // the frequency edited: the readout
     // After setup, each edits the sources (PLACE_SOURCES), then START_RUN; before, nothing.
     Pic1Click,   // a click on the source plane: `value` its picture pixel, pointValue(px, py)
     Pic1Toggle,  // Space on the source plane: `value` the cursor's grid point, pointValue(x, y)
@@ -39,6 +44,46 @@ enum class Control {
 
 // A point as one event value: (x, y), each 0..999.
 constexpr int pointValue(int x, int y) { return y * 1000 + x; }
+
+// Every control of the enum, in its order: the name that front ends and tables use for it (the
+// window's objectName, the page's id and its scripts, given them at build time), and the
+// caption a user knows it by ("" where it has none of its own).
+struct ControlName {
+    Control control;
+    const char* name;
+    const char* caption;
+};
+inline constexpr ControlName kControlNames[] = {
+    {Control::Form, "Form", ""},
+    {Control::Command1, "Command1", "Установка"},
+    {Control::Command6, "Command6", "Старт"},
+    {Control::Command5, "Command5", "Старт"},
+    {Control::Command4, "Command4", "Стоп"},
+    {Control::Slider1, "Slider1", "шаг рисования"},
+    {Control::SliderY, "SliderY", "Яркость"},
+    {Control::SliderL, "SliderL", "Высота"},
+    {Control::Check1, "Check1", "белый цвет"},
+    {Control::Text1, "Text1", "Частота излучения"},
+    {Control::Pic1Click, "Pic1Click", ""},
+    {Control::Pic1Toggle, "Pic1Toggle", ""},
+    {Control::Preset, "Preset", ""},
+    {Control::Experiment, "Experiment", ""},
+};
+inline constexpr int kControlCount = sizeof kControlNames / sizeof kControlNames[0];
+static_assert([] {
+    for (int i = 0; i < kControlCount; ++i)
+        if (static_cast<int>(kControlNames[i].control) != i) return false;
+    return true;
+}());
+
+constexpr const ControlName& nameOf(Control control) {
+    return kControlNames[static_cast<int>(control)];
+}
+// The control whose code (its place in the enum) is `code`, or nullopt.
+constexpr std::optional<Control> controlOfCode(int code) {
+    if (code < 0 || code >= kControlCount) return std::nullopt;
+    return kControlNames[code].control;
+}
 
 // How a handler ended.
 enum class Outcome {
@@ -70,6 +115,9 @@ public:
 
 private:
     void run(Control control, int value, const std::string& text);
+    // START_RUN, and what it leaves on the screen: every run starts here.
+    void startRun();
+    void showReadout();
     // The sources replaced (after setup, or the setup with them), then a run.
     void place(const SourceList& sources);
     void toggle(std::optional<Point> at);
@@ -83,6 +131,11 @@ private:
     Diffraction& D;
     Controls& C;
     int running_ = 0;
+    // The painter the brightness repaints with: that of the last run (the box's before any).
+    enum class Picture { None, Monochrome, Colour } computed_ = Picture::None;
+    // The settings of the picture on the screen (none before a run and after a stopped
+    // painting), and of the run that last filled the colour sums.
+    std::optional<RunSettings> shown_, colourSums_;
 };
 
 }  // namespace diffraction

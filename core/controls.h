@@ -22,6 +22,8 @@ public:
     virtual void setProgressBar1Value(float value) = 0;
     virtual void setLabel4(const std::string& caption) = 0;  // beside the brightness slider
     virtual void setLabel8(const std::string& caption) = 0;  // beside the step slider
+    // The readout below «Стоп»: lines parted by '\n' (core/readout.h).
+    virtual void setReadout(const std::string& text) = 0;
     // Set when an experiment is opened: they start nothing, as a change by the user would.
     virtual void setSlider1(int value) = 0;
     virtual void setSliderY(int value) = 0;

@@ -21,7 +21,7 @@ std::string_view numberPrefix(std::string_view s) {
     const std::size_t mantissaStart = i;
     while (i < s.size() && digit(s[i])) ++i;
     bool anyDigit = i > mantissaStart;
-    if (i < s.size() && s[i] == '.') {
+    if (i < s.size() && (s[i] == '.' || s[i] == ',')) {
         const std::size_t fraction = ++i;
         while (i < s.size() && digit(s[i])) ++i;
         anyDigit = anyDigit || i > fraction;
@@ -54,8 +54,12 @@ double readLeadingNumber(std::string_view text) {
     for (char c : text)
         if (!ignored(c)) compact.push_back(c);
 
-    std::string_view number = numberPrefix(compact);
-    if (number.empty()) return 0;
+    const std::size_t length = numberPrefix(compact).size();
+    if (length == 0) return 0;
+    compact.resize(length);
+    // The decimal mark a Russian user types reads as the full stop.
+    if (const std::size_t comma = compact.find(','); comma != compact.npos) compact[comma] = '.';
+    std::string_view number = compact;
     const bool negative = number.front() == '-';
     if (number.front() == '+' || negative) number.remove_prefix(1);
 

@@ -90,6 +90,10 @@ void SourceCursor::move(int dx, int dy) {
     at.y = std::clamp(at.y + 2 * dy, kGridLow, kGridHigh);
 }
 
+void SourceCursor::moveTo(int px, int py) {
+    at = {nearestGridLine(px - kPlaneLeft), nearestGridLine(py - kPlaneTop)};
+}
+
 CursorSquare cursorSquare(Point p) { return {kPlaneLeft + p.x - 5, kPlaneTop + p.y - 5, 11}; }
 
 const std::vector<Preset>& presets() {

@@ -47,6 +47,8 @@ std::string tooManySourcesMessage();
 struct SourceCursor {
     Point at{100, 100};
     void move(int dx, int dy);
+    // To the grid point nearest a picture pixel of Pic1 (as a click there adds), kept on 20..180.
+    void moveTo(int px, int py);
 };
 // The square drawn around the cursor, in Pic1's picture pixels: left, top and side, just
 // outside a disc.

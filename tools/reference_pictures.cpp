@@ -122,9 +122,13 @@ private:
         } else if (a.control == "Command4") {
             events_.handle(Control::Command4);
         } else if (a.control == "Check1") {
-            controls_.check1 = std::stoi(a.value);
+            const int value = std::stoi(a.value);
+            if (controls_.check1 == value) return;
+            controls_.check1 = value;
+            events_.handle(Control::Check1);
         } else if (a.control == "Text1") {
             controls_.text1 = a.value;
+            events_.handle(Control::Text1);
         } else {
             int& held = controls_.*slider(a.control);
             const int value = std::stoi(a.value);

@@ -11,6 +11,7 @@ namespace diffraction::ui {
 namespace {
 
 constexpr std::string_view kScale = "--scale", kScaleIs = "--scale=";
+constexpr std::string_view kExperiment = "--experiment", kExperimentIs = "--experiment=";
 
 // The factor as it may be written: digits, then perhaps a point (or a comma, as Russian writes
 // it) and more digits, 1 to 4: "1.5", "1,5", "2"; nothing else ("+2", "1e0", " 2", "nan", "2.").
@@ -53,6 +54,17 @@ Arguments parseArguments(const std::vector<std::string>& arguments) {
             result.version = true;
             continue;
         }
+        if (argument == kExperiment || argument.starts_with(kExperimentIs)) {
+            if (!result.experiment.empty()) fail("--experiment указан дважды");
+            if (argument == kExperiment && k + 1 == arguments.size()) {
+                fail("после --experiment нужен текст опыта, например v1_s=90.100,110.100");
+                continue;
+            }
+            result.experiment =
+                argument == kExperiment ? arguments[++k] : argument.substr(kExperimentIs.size());
+            if (result.experiment.empty()) fail("текст опыта после --experiment пуст");
+            continue;
+        }
         std::string value;
         if (argument == kScale) {
             if (k + 1 == arguments.size()) {
@@ -82,7 +94,7 @@ Arguments parseArguments(const std::vector<std::string>& arguments) {
 }
 
 std::string usage() {
-    return "Использование: diffraction [--scale N|fit]\n"
+    return "Использование: diffraction [--scale N|fit] [--experiment ТЕКСТ]\n"
            "Окно «дифракция»: интерференция когерентных точечных источников.\n"
            "\n"
            "  --scale N    увеличить всё окно в N раз, N — число от 1 до 4 (например, 1.5):\n"
@@ -90,6 +102,10 @@ std::string usage() {
            "               каждая точка картины — блок целых точек экрана, без размытия;\n"
            "               окно, которое не помещается на экран, уменьшается до экрана\n"
            "  --scale fit  самое крупное окно, которое помещается на экран целиком\n"
+           "  --experiment ТЕКСТ\n"
+           "               открыть опыт: источники и настройки, как их даёт «Копировать опыт»\n"
+           "               в меню плоскости источников, например\n"
+           "               v1_f=100_h=250_st=1_b=50_w=0_s=90.100,110.100\n"
            "  --version    показать название и версию программы и выйти\n"
            "  --help       показать эту справку и выйти\n"
            "\n"

@@ -1,4 +1,4 @@
-// The program's command line: diffraction [--scale N|fit] [--version] [--help].
+// The program's command line: diffraction [--scale N|fit] [--experiment TEXT] [--version] [--help].
 #pragma once
 
 #include <string>
@@ -11,9 +11,10 @@ struct Arguments {
     // or, with fit, by the largest factor at which the window fits the screen.
     double scale = 1;
     bool fit = false;
-    bool help = false;     // --help or -h: print the usage and end
-    bool version = false;  // --version: print the name and version and end
-    std::string error;     // what is wrong with the command line, in Russian; empty when nothing is
+    std::string experiment;  // --experiment TEXT: opened once the window shows; empty: none
+    bool help = false;       // --help or -h: print the usage and end
+    bool version = false;    // --version: print the name and version and end
+    std::string error;  // what is wrong with the command line, in Russian; empty when nothing is
 };
 
 // Reads the arguments after the program's name.

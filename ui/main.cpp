@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QTimer>
 
 #include "ui/arguments.h"
 #include "ui/main_window.h"
@@ -30,5 +31,7 @@ int main(int argc, char* argv[]) {
         window.setScale(arguments.scale);
     if (!window.loadTable()) return 1;
     window.show();
+    if (!arguments.experiment.empty())
+        QTimer::singleShot(0, &window, [&] { window.openExperiment(arguments.experiment); });
     return app.exec();
 }

@@ -168,6 +168,12 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
     connect(slider1_, &QSlider::valueChanged, this, [this](int v) { handle(Control::Slider1, v); });
     connect(sliderY_, &QSlider::valueChanged, this, [this](int v) { handle(Control::SliderY, v); });
     connect(sliderL_, &QSlider::valueChanged, this, [this](int v) { handle(Control::SliderL, v); });
+    connect(check1_, &QCheckBox::toggled, this, [this] { handle(Control::Check1); });
+    // The user's edits only: the run's own writes of the field are no event.
+    connect(text1_, &QLineEdit::textEdited, this, [this] { handle(Control::Text1); });
+    // Enter in the field is «Старт».
+    connect(text1_, &QLineEdit::returnPressed, this, [this] { handle(Control::Command6); });
+    setUpPlanes();
 }
 
 MainWindow::~MainWindow() {
@@ -177,9 +183,9 @@ MainWindow::~MainWindow() {
 
 bool MainWindow::loadTable() { return handle(Control::Form); }
 
-bool MainWindow::handle(Control control, int value) {
+bool MainWindow::handle(Control control, int value, const std::string& text) {
     const int runs = core_.runsEnded();
-    const Outcome outcome = events_.handle(control, value);
+    const Outcome outcome = events_.handle(control, value, text);
     describePictures();
     // Once the outermost handler has ended: nested ones end inside a run that goes on.
     if (events_.handlersRunning() == 0) {
@@ -223,6 +229,16 @@ void MainWindow::setLabel8(const std::string& caption) {
     label8_->setText(QString::fromStdString(caption));
 }
 
+void MainWindow::setReadout(const std::string& text) {
+    readoutText_ = QString::fromStdString(text);
+    showReadout();
+}
+
+// The readout's lines, and the line about the source plane below them when there is one.
+void MainWindow::showReadout() {
+    readout_->setText(status_.isEmpty() ? readoutText_ : readoutText_ + '\n' + status_);
+}
+
 namespace {
 void setQuietly(QSlider* slider, int value) {
     const QSignalBlocker quiet(slider);
@@ -236,6 +252,8 @@ void MainWindow::setSliderL(int value) { setQuietly(sliderL_, value); }
 void MainWindow::setCheck1(int value) { check1_->setChecked(value != 0); }
 void MainWindow::showStatus(const std::string& message) {
     status_ = QString::fromStdString(message);
+    showReadout();
+    if (!message.empty()) announce(message);
 }
 
 void MainWindow::DoEvents() {

@@ -1,6 +1,7 @@
 // The program's one window: the controls, the two visible pictures, and the simulation behind them.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include <QMargins>
@@ -9,6 +10,7 @@
 #include "core/control_events.h"
 #include "core/controls.h"
 #include "core/diffraction.h"
+#include "core/picture_file.h"
 #include "ui/layout.h"
 
 class QCheckBox;
@@ -37,6 +39,17 @@ public:
 
     Diffraction& core() { return core_; }
 
+    // Opens an experiment text (as --experiment gives it): a text that cannot be read is
+    // reported, and the window stays as it was.
+    void openExperiment(const std::string& text);
+    // «Копировать опыт»: the experiment text to the clipboard.
+    void copyExperiment();
+    // «Сохранить картинку…»: the plane's picture as PNG where the user chooses.
+    void savePicture(Plane plane);
+    // Asks where to save, suggesting a path; an empty answer saves nothing. The system's save
+    // dialog unless a test replaces it.
+    std::function<QString(const QString& suggested)> chooseSavePath;
+
     // The factor the window opens at, before it is shown: 1 to 4, but never more than fits the
     // screen with the window's frame; or the largest that fits.
     void setScale(double factor);
@@ -56,6 +69,7 @@ public:
     void setProgressBar1Value(float value) override;
     void setLabel4(const std::string& caption) override;
     void setLabel8(const std::string& caption) override;
+    void setReadout(const std::string& text) override;
     void setSlider1(int value) override;
     void setSliderY(int value) override;
     void setSliderL(int value) override;
@@ -76,7 +90,9 @@ protected:
 private:
     // The control's handler; quits the application when a run has been abandoned. Returns
     // whether the handler completed.
-    bool handle(Control control, int value = 0);
+    bool handle(Control control, int value = 0, const std::string& text = {});
+    // The source plane's editing, its menu and the screen plane's (ui/plane_menus.cpp).
+    void setUpPlanes();
 
     Diffraction core_{*this};
     ControlEvents events_{core_, *this};
@@ -91,6 +107,8 @@ private:
     QCheckBox* check1_;
     QProgressBar* progressBar1_;
     QLabel* readout_;
+    QString readoutText_;
+    void showReadout();
     PictureWidget* pic1_;
     PictureWidget* pic2_;
     accessibility::FocusRing* focusRing_;

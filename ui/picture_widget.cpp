@@ -1,7 +1,10 @@
 #include "ui/picture_widget.h"
 
+#include <algorithm>
 #include <vector>
 
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 
 namespace diffraction::ui {
@@ -53,6 +56,78 @@ void PictureWidget::paintEvent(QPaintEvent*) {
     // On a high-density screen each pixel becomes a block of device pixels, never a blur.
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter.drawImage(QPoint(0, 0), shown_);
+    if (!toggled_ || !hasFocus()) return;
+    // The cursor's square over the picture, at the widget's scale: a black and a white line, so
+    // that it shows on every colour of the plane.
+    const CursorSquare square = cursorSquare(cursor_.at);
+    const auto at = [](int v, int length) { return v * length / Surface::kSize; };
+    const QRect r(QPoint(at(square.left, width()), at(square.top, height())),
+                  QPoint(at(square.left + square.side, width()) - 1,
+                         at(square.top + square.side, height()) - 1));
+    // (A rectangle's outline covers one pixel more than its width and height.)
+    painter.setPen(QPen(Qt::black, 1));
+    painter.drawRect(r.adjusted(0, 0, -1, -1));
+    painter.setPen(QPen(Qt::white, 1));
+    painter.drawRect(r.adjusted(1, 1, -2, -2));
+}
+
+void PictureWidget::makeEditable(std::function<void(int, int)> clicked,
+                                 std::function<void(Point)> toggled) {
+    clicked_ = std::move(clicked);
+    toggled_ = std::move(toggled);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+QPoint PictureWidget::picturePixel(QPoint p) const {
+    // As enlarge() shows it: widget pixel x shows picture pixel x * 264 / width.
+    return QPoint(std::clamp(p.x(), 0, width() - 1) * Surface::kSize / std::max(1, width()),
+                  std::clamp(p.y(), 0, height() - 1) * Surface::kSize / std::max(1, height()));
+}
+
+void PictureWidget::mousePressEvent(QMouseEvent* event) {
+    if (clicked_ && event->button() == Qt::LeftButton) {
+        const QPoint p = picturePixel(event->position().toPoint());
+        cursor_.moveTo(p.x(), p.y());
+        clicked_(p.x(), p.y());
+        update();
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void PictureWidget::keyPressEvent(QKeyEvent* event) {
+    if (!toggled_) return QWidget::keyPressEvent(event);
+    const int by = event->modifiers() & Qt::ShiftModifier ? 10 : 1;
+    switch (event->key()) {
+        case Qt::Key_Left:
+            cursor_.move(-by, 0);
+            break;
+        case Qt::Key_Right:
+            cursor_.move(by, 0);
+            break;
+        case Qt::Key_Up:
+            cursor_.move(0, -by);
+            break;
+        case Qt::Key_Down:
+            cursor_.move(0, by);
+            break;
+        case Qt::Key_Space:
+            toggled_(cursor_.at);
+            break;
+        default:
+            return QWidget::keyPressEvent(event);
+    }
+    update();
+}
+
+void PictureWidget::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void PictureWidget::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 }  // namespace diffraction::ui

@@ -7,26 +7,17 @@
 
 namespace diffraction::web {
 
-// The controls' codes in the queue of events that the page's script keeps.
-enum Control {
-    kNone = 0,
-    kCommand1,  // click
-    kCommand6,  // click
-    kCommand4,  // click
-    kSlider1,   // value
-    kSliderY,   // value
-    kSliderL,   // value
-    kCheck1,    // value, 0 or 1
-    kText1,     // text
-};
+// No event waits.
+inline constexpr int kNoInput = -1;
 
+// A control's event: the control's code (its place in diffraction::Control), its value and text.
 struct Event {
-    int control = kNone;
+    int control = kNoInput;
     int value = 0;
     std::string text;
 };
 
-// The oldest event that waits, or one with control kNone.
+// The oldest event that waits, or one with control kNoInput.
 Event takeEvent();
 
 void setElementText(const char* id, const std::string& text);

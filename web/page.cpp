@@ -8,24 +8,6 @@ namespace diffraction::web {
 
 namespace {
 
-// What a handler is called in the timing report.
-const char* handlerName(int control) {
-    switch (control) {
-        case kCommand1:
-            return "Установка";
-        case kCommand6:
-            return "Старт";
-        case kSlider1:
-            return "шаг рисования";
-        case kSliderY:
-            return "Яркость";
-        case kSliderL:
-            return "Высота";
-        default:
-            return nullptr;
-    }
-}
-
 // For the timing report: milliseconds spent in the browser (and in the handlers run nested
 // there) during a handler, when the handler last came back from the browser, and the longest
 // time it kept the browser waiting.
@@ -54,9 +36,10 @@ Page::Page() {
 bool Page::loadTable() { return events_.handle(diffraction::Control::Form) == Outcome::Completed; }
 
 void Page::processEvents() {
-    for (Event e = takeEvent(); e.control != kNone; e = takeEvent()) {
-        const char* name = handlerName(e.control);
-        if (events_.handlersRunning() > 0 || !name || !timing()) {
+    for (Event e = takeEvent(); e.control != kNoInput; e = takeEvent()) {
+        const auto control = controlOfCode(e.control);
+        const char* name = control ? nameOf(*control).caption : "";
+        if (events_.handlersRunning() > 0 || !*name || !timing()) {
             handle(e.control, e.value, e.text);
             continue;
         }
@@ -75,43 +58,43 @@ void Page::processEvents() {
 
 // A window's widget reports a change of its value only when the value changes, and a disabled
 // button takes no click, even one the user made before it was disabled.
-void Page::handle(int control, int value, const std::string& text) {
+void Page::handle(int code, int value, const std::string& text) {
+    const auto control = controlOfCode(code);
+    if (!control) return;
     const auto changed = [value](int& held) {
         if (held == value) return false;
         held = value;
         return true;
     };
-    switch (control) {
-        case kCommand1:
-            if (command1Enabled_) run(diffraction::Control::Command1);
+    switch (*control) {
+        case Control::Command1:
+            if (command1Enabled_) run(*control);
             break;
-        case kCommand6:
-            run(diffraction::Control::Command6);
+        case Control::Slider1:
+            if (changed(slider1_)) run(*control, value);
             break;
-        case kCommand4:
-            run(diffraction::Control::Command4);
+        case Control::SliderY:
+            if (changed(sliderY_)) run(*control, value);
             break;
-        case kSlider1:
-            if (changed(slider1_)) run(diffraction::Control::Slider1, value);
+        case Control::SliderL:
+            if (changed(sliderL_)) run(*control, value);
             break;
-        case kSliderY:
-            if (changed(sliderY_)) run(diffraction::Control::SliderY, value);
-            break;
-        case kSliderL:
-            if (changed(sliderL_)) run(diffraction::Control::SliderL, value);
-            break;
-        case kCheck1:
+        case Control::Check1:
             check1_ = value;
+            run(*control);
             break;
-        case kText1:
+        case Control::Text1:
             text1_ = text;
+            run(*control);
             break;
+        default:
+            run(*control, value, text);
     }
 }
 
-void Page::run(diffraction::Control control, int value) {
+void Page::run(diffraction::Control control, int value, const std::string& text) {
     const int runs = core_.runsEnded();
-    const Outcome outcome = events_.handle(control, value);
+    const Outcome outcome = events_.handle(control, value, text);
     setElementText("Pic1Description", describeSourcePlane(core_.S));
     setElementText("Pic2Description", describeScreenPlane(core_.onPic2));
     // Once the outermost handler has ended: nested ones end inside a run that goes on.
@@ -141,6 +124,7 @@ void Page::setProgressBar1Value(float value) { setProgress(progressMax_, value);
 
 void Page::setLabel4(const std::string& caption) { setElementText("Label4", caption); }
 void Page::setLabel8(const std::string& caption) { setElementText("Label8", caption); }
+void Page::setReadout(const std::string& text) { setElementText("Readout", text); }
 
 void Page::setSlider1(int value) {
     slider1_ = value;

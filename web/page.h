@@ -34,6 +34,7 @@ public:
     void setProgressBar1Value(float value) override;
     void setLabel4(const std::string& caption) override;
     void setLabel8(const std::string& caption) override;
+    void setReadout(const std::string& text) override;
     void setSlider1(int value) override;
     void setSliderY(int value) override;
     void setSliderL(int value) override;
@@ -43,10 +44,10 @@ public:
     void DoEvents() override;
 
 private:
-    void handle(int control, int value, const std::string& text);
+    void handle(int code, int value, const std::string& text);
     // The handler of the control's event, then what a screen reader is told: the pictures'
     // descriptions, and how the run ended (the live region RunStatus).
-    void run(diffraction::Control control, int value = 0);
+    void run(diffraction::Control control, int value = 0, const std::string& text = {});
 
     Diffraction core_{*this};
     // An error is reported in the page's modal box, which the handler's caller waits for, as

@@ -5,13 +5,11 @@ Module.page = (() => {
   const layout = Module.windowLayout;
   // Tick spacing, small and large change of each slider.
   const sliders = {Slider1: [1, 1, 5], SliderY: [25, 1, 5], SliderL: [10, 1, 5]};
-  // The codes of web/browser.h.
-  const codes = {Command1: 1, Command6: 2, Command4: 3, Slider1: 4, SliderY: 5, SliderL: 6,
-                 Check1: 7, Text1: 8};
   const $ = id => document.getElementById(id);
 
   const queue = [];
   let running = true;  // a handler of the program is on the stack, or the program has not started
+  let stopped = false;  // the program failed: nothing calls it again
   const channel = new MessageChannel();
   const turns = [];
   channel.port1.onmessage = () => turns.shift()();
@@ -22,20 +20,46 @@ Module.page = (() => {
   const positionOf = id => id === 'SliderL' ? 300 - $(id).value : +$(id).value;
   function post(control, value, text) {
     if (control === 'SliderL') $('SliderL').setAttribute('aria-valuetext', $('SliderL').value);
-    queue.push({control: codes[control], value, text});
+    // The controls' codes, by their ids (core/control_events.h, by web/contract.cpp).
+    if (!(control in contract.controls)) throw new Error(`no control ${control}`);
+    queue.push({control: contract.controls[control], value, text});
     pump();
   }
   function pump() {
-    if (running || queue.length === 0) return settle();
+    if (stopped || running || queue.length === 0) return settle();
     running = true;
-    ccall('web_process_events', null, [], [], {async: true}).then(() => {
-      running = false;
-      pump();
-    });
+    // A call that throws at once fails as one that is rejected later.
+    Promise.resolve()
+        .then(() => ccall('web_process_events', null, [], [], {async: true}))
+        .then(() => {
+          running = false;
+          pump();
+        }, stop);
   }
+  // The program cannot go on (a call into it failed, or it aborted): its state is whatever the
+  // failure left. The error box says so and offers the reload; no control takes input any more.
+  function stop(what) {
+    if (stopped) return;
+    stopped = true;
+    queue.length = 0;
+    console.log(`дифракция: внутренняя ошибка: ${what && what.stack || what}`);
+    for (const control of document.querySelectorAll('#window button, #window input'))
+      control.disabled = true;
+    $('window').classList.add('started');
+    $('ErrorOK').hidden = true;
+    $('ErrorReload').hidden = false;
+    const box = $('ErrorBox');
+    $('ErrorMessage').textContent =
+        'Внутренняя ошибка: программа страницы остановилась. Страницу нужно перезагрузить.';
+    if (!box.open) box.showModal();
+    $('ErrorReload').focus();
+    settle($('ErrorMessage').textContent);
+  }
+  Module.onAbort = stop;
   // Those who wait for the program to finish what it was given, or to show an error.
   let waiting = [];
   function settle(error) {
+    if (stopped && error === undefined) error = $('ErrorMessage').textContent;
     if (error === undefined && (running || queue.length > 0)) return;
     for (const resolve of waiting) resolve(error === undefined ? null : error);
     waiting = [];
@@ -67,9 +91,21 @@ Module.page = (() => {
   addEventListener('resize', fit);
   fit();
 
+  $('ErrorReload').addEventListener('click', () => location.reload());
+  // The box that offers the reload stays until the reload.
+  $('ErrorBox').addEventListener('cancel', event => {
+    if (stopped) event.preventDefault();
+  });
+
   for (const id of ['Command1', 'Command6', 'Command4'])
     $(id).addEventListener('click', () => post(id, 0));
   $('Text1').addEventListener('input', () => post('Text1', 0, $('Text1').value));
+  // Enter in the field is «Старт».
+  $('Text1').addEventListener('keydown', event => {
+    if (event.key !== 'Enter' || event.isComposing) return;
+    event.preventDefault();
+    post('Command6', 0);
+  });
   $('Check1').addEventListener('change', () => post('Check1', $('Check1').checked ? 1 : 0));
   for (const id in sliders) {
     const tick = sliders[id][0], small = sliders[id][1], large = sliders[id][2];
@@ -110,7 +146,7 @@ Module.page = (() => {
     // program's memory, which the program frees) stored at the two addresses.
     takeEvent(value, text) {
       const event = queue.shift();
-      if (!event) return 0;
+      if (!event) return contract.none;
       HEAP32[value >> 2] = event.value | 0;
       let copy = 0;
       if (event.text !== undefined) {

@@ -1,8 +1,8 @@
 // One worker of the page's pool (web/workers.js): instantiates the kernels' module it is sent
 // and computes the pieces of white-light blocks it is given, one at a time, in the order they
-// come. The header's slots are those of web/worker_job.h.
+// come. `contract` (web/contract.cpp) stands before this script: the header's slots.
 'use strict';
-const kGroups = 1, kSteps = 3, kRecomputed = 74, kLibm = 75;
+const slot = contract.slots;
 let kernel = null;
 
 onmessage = event => {
@@ -34,12 +34,12 @@ onmessage = event => {
     const t0 = performance.now();
     const result = k.worker_run();
     const ms = performance.now() - t0;
-    const length = 4 * header[kGroups] * header[kSteps];
+    const length = 4 * header[slot.Groups] * header[slot.Steps];
     const intensity = m.out && m.out.byteLength >= 4 * length ? new Float32Array(m.out, 0, length)
                                                               : new Float32Array(length);
-    if (result === 1) intensity.set(new Float32Array(buffer, k.worker_intensity(), length));
+    if (result === contract.results.done) intensity.set(new Float32Array(buffer, k.worker_intensity(), length));
     postMessage({kind: 'done', id: m.id, g0: m.g0, g1: m.g1, result, ms,
-                 recomputed: header[kRecomputed], libm: header[kLibm],
+                 recomputed: header[slot.Recomputed], libm: header[slot.Libm],
                  intensity: intensity.buffer}, [intensity.buffer]);
     return;
   }

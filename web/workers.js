@@ -2,12 +2,14 @@
 // Started at load from a Blob URL, which a page opened from a file may use, each worker gets
 // the kernels' module (web/worker_kernel.cpp, compiled here once); a block's groups go out in
 // pieces, a few per worker and two in flight for each, and come back as transferred buffers that
-// are copied into the program's memory. Where workers cannot start, or one fails, the pool stays
-// empty and the program computes on its own thread. ?workers=N sets the count (0: none);
-// otherwise one per core the browser reports, at most 8, and none on one core.
+// are copied into the program's memory. Where workers cannot start, one fails, or one does not
+// answer in time, the pool is closed and the program computes on its own thread from then on.
+// ?workers=N sets the count (0: none); otherwise one per core the browser reports, at most 8,
+// and none on one core.
 Module.workers = (() => {
   // The header's slots: web/worker_job.h.
-  const kPoints = 0, kGroups = 1, kCount = 2, kSteps = 3, kSize = 76, kMaxSteps = 32;
+  // The header's slots and the answers (kernels/steps_job_header.h, by web/contract.cpp).
+  const slot = contract.slots, answer = contract.results;
   const query = new URLSearchParams(location.search);
   const cores = navigator.hardwareConcurrency || 1;
   let wanted = query.has('workers') ? Math.floor(Number(query.get('workers')))
@@ -22,27 +24,51 @@ Module.workers = (() => {
   // For tests and timings: blocks the workers computed, and why the pool failed, if it did.
   const stats = {cores, wanted, blocks: 0, pieces: 0, ms: 0, workMs: 0, failure: ''};
 
+  // How long a worker may keep the pool waiting before the pool is closed: for its start, and
+  // for each piece from the moment the worker takes it up (its answer to the piece before), the
+  // larger of 2 s and ten times what the piece is expected to take. That is its points × sources
+  // × (steps + 4) terms (a block's start costs about four steps) at the slowest rate a piece has
+  // shown, and at least kLeastNs a term, several times this kernel's rate in today's browsers.
+  const kStartMs = 5000, kLeastMs = 2000, kLeastNs = 5;
+  let nsPerTerm = kLeastNs;
+  const bound = terms => Math.max(kLeastMs, 10 * terms * nsPerTerm * 1e-6);
+
   function fail(why) {
     if (failed) return;
     failed = true;
     live = false;
     stats.failure = String(why);
-    console.log(`workers: ${stats.failure}; the page computes on its own thread`);
-    for (const worker of pool) worker.terminate();
+    console.log(`дифракция: рабочие потоки закрыты (${stats.failure}); ` +
+                'блоки белого света считает сама страница');
+    for (const worker of pool) {
+      clearTimeout(worker.timer);
+      worker.terminate();
+    }
     pool.length = 0;
     if (abandon) abandon();
+  }
+
+  // The worker's oldest piece, if any, is due within its bound from now.
+  function awaitNext(worker) {
+    clearTimeout(worker.timer);
+    if (worker.pending.length === 0) return;
+    const ms = bound(worker.pending[0]);
+    worker.timer = setTimeout(
+        () => fail(`рабочий поток не вернул часть блока за ${(ms / 1000).toFixed(1)} с`), ms);
   }
 
   function startOne(url, module) {
     return new Promise((resolve, reject) => {
       const worker = new Worker(url);
+      worker.pending = [];  // the terms of the pieces it has been given and not yet answered
+      worker.timer = 0;
       pool.push(worker);
       worker.onerror = event => {
         event.preventDefault();
-        fail(event.message || 'a worker failed');
+        fail(event.message || 'ошибка в рабочем потоке');
         reject(new Error(stats.failure));
       };
-      worker.onmessageerror = () => fail('a message to a worker could not be read');
+      worker.onmessageerror = () => fail('сообщение рабочему потоку не прочитано');
       worker.onmessage = event => {
         if (event.data.kind === 'ready') resolve(worker);
         else reject(new Error(event.data.message));
@@ -55,16 +81,18 @@ Module.workers = (() => {
     if (wanted === 0) return Promise.resolve(false);
     try {
       if (typeof Worker === 'undefined' || typeof WebAssembly === 'undefined')
-        throw new Error('no Worker in this browser');
+        throw new Error('в этом браузере нет Worker');
       const decode = text => Uint8Array.from(atob(text), c => c.charCodeAt(0));
       const script = new Blob([decode(Module.workerParts.script)], {type: 'text/javascript'});
       const url = URL.createObjectURL(script);
       return WebAssembly.compile(decode(Module.workerParts.wasm))
-          .then(module => {
+          .then(module => new Promise((resolve, reject) => {
             const starts = [];
             for (let i = 0; i < wanted; ++i) starts.push(startOne(url, module));
-            return Promise.all(starts);
-          })
+            const timer = setTimeout(() => reject(new Error(
+                `рабочие потоки не начали работу за ${kStartMs / 1000} с`)), kStartMs);
+            Promise.all(starts).then(resolve, reject).finally(() => clearTimeout(timer));
+          }))
           .then(() => {
             live = !failed;
             return live;
@@ -78,51 +106,58 @@ Module.workers = (() => {
     }
   })();
 
-  // The block's groups [0, groups) over the pool: 1 when done, 0 when some phase was not
-  // finite, -1 when the pool failed (nothing is then taken from it). Arguments are addresses in
-  // the program's memory, which no code of the program changes while this runs.
-  function runPieces(headerAt, pxAt, pyAt, sxAt, syAt, intensityAt, stride, tallyAt) {
-    const header = HEAPF64.slice(headerAt >> 3, (headerAt >> 3) + kSize);
-    const groups = header[kGroups], points = header[kPoints], steps = header[kSteps];
-    const count = header[kCount];
+  // The block's groups [0, groups) over the pool: answer.done, answer.notFinite when some
+  // phase was not finite, answer.unavailable when the pool failed (nothing is then taken from
+  // it); the tally into the header's slots. Arguments are addresses in the program's memory,
+  // which no code of the program changes while this runs.
+  function runPieces(headerAt, pxAt, pyAt, sxAt, syAt, intensityAt, stride) {
+    const header = HEAPF64.slice(headerAt >> 3, (headerAt >> 3) + slot.size);
+    const groups = header[slot.Groups], points = header[slot.Points];
+    const steps = header[slot.Steps], count = header[slot.Count];
     const sx = HEAPF64.slice(sxAt >> 3, (sxAt >> 3) + count);
     const sy = HEAPF64.slice(syAt >> 3, (syAt >> 3) + count);
     const pieces = Math.min(groups, 4 * pool.length);
     const id = ++blockId;
-    let next = 0, outstanding = 0, result = 1, recomputed = 0, libm = 0;
+    let next = 0, outstanding = 0, result = answer.done, recomputed = 0, libm = 0;
     const start = performance.now();
     return new Promise(resolve => {
       abandon = () => {
         abandon = null;
-        resolve(-1);
+        resolve(answer.unavailable);
       };
       const give = worker => {
         if (next === pieces) return;
         const i = next++;
         const g0 = Math.floor(i * groups / pieces), g1 = Math.floor((i + 1) * groups / pieces);
         const piece = header.slice();
-        piece[kPoints] = Math.min(4 * (g1 - g0), points - 4 * g0);
-        piece[kGroups] = g1 - g0;
+        piece[slot.Points] = Math.min(4 * (g1 - g0), points - 4 * g0);
+        piece[slot.Groups] = g1 - g0;
         const px = HEAPF64.slice((pxAt >> 3) + 4 * g0, (pxAt >> 3) + 4 * g1);
         const py = HEAPF64.slice((pyAt >> 3) + 4 * g0, (pyAt >> 3) + 4 * g1);
         // The intensities come back in a buffer that went out with the piece, taken from those
         // that came back before: no new memory to clear and fault in each time. Each holds the
         // most steps of a block.
-        const bytes = 16 * Math.ceil(groups / pieces) * kMaxSteps;
+        const bytes = 16 * Math.ceil(groups / pieces) * contract.maxSteps;
         let out = spare.findIndex(b => b.byteLength >= bytes);
         out = out < 0 ? new ArrayBuffer(bytes) : spare.splice(out, 1)[0];
         worker.postMessage({kind: 'piece', id, g0, g1, header: piece, px, py, sx, sy, out},
                            [px.buffer, py.buffer, out]);
         ++outstanding;
+        worker.pending.push(piece[slot.Points] * count * (steps + 4));
+        if (worker.pending.length === 1) awaitNext(worker);
       };
       const take = (worker, m) => {
         if (m.id !== id || failed) return;
+        const terms = worker.pending.shift();
+        awaitNext(worker);
+        nsPerTerm = Math.max(nsPerTerm, m.ms * 1e6 / terms);
         --outstanding;
         ++stats.pieces;
         stats.workMs += m.ms;
-        if (m.result < 0) return fail('a piece did not fit the worker');
-        if (m.result === 0) result = 0;
-        if (result === 1) {
+        if (m.result === answer.doesNotFit)
+          return fail('часть блока не поместилась в рабочий поток');
+        if (m.result === answer.notFinite) result = answer.notFinite;
+        if (result === answer.done) {
           const width = 4 * (m.g1 - m.g0);
           for (let k = 0; k < steps; ++k)
             HEAPF32.set(new Float32Array(m.intensity, 4 * k * width, width),
@@ -134,9 +169,9 @@ Module.workers = (() => {
         give(worker);
         if (outstanding > 0 || next < pieces) return;
         abandon = null;
-        HEAPF64[tallyAt >> 3] = recomputed;
-        HEAPF64[(tallyAt >> 3) + 1] = libm;
-        if (result === 1) ++stats.blocks;
+        HEAPF64[(headerAt >> 3) + slot.Recomputed] = recomputed;
+        HEAPF64[(headerAt >> 3) + slot.Libm] = libm;
+        if (result === answer.done) ++stats.blocks;
         stats.ms += performance.now() - start;
         resolve(result);
       };
@@ -154,10 +189,9 @@ Module.workers = (() => {
     usable() {
       return wanted > 0 && !failed;
     },
-    run(header, px, py, sx, sy, intensity, stride, tally) {
-      return ready.then(ok => ok && live ? runPieces(header, px, py, sx, sy, intensity, stride,
-                                                     tally)
-                                         : -1);
+    run(header, px, py, sx, sy, intensity, stride) {
+      return ready.then(ok => ok && live ? runPieces(header, px, py, sx, sy, intensity, stride)
+                                         : answer.unavailable);
     },
   };
 })();

@@ -12,6 +12,7 @@
 #include "core/block_runner.h"
 #include "core/diffraction.h"
 #include "core/white_light.h"
+#include "kernels/steps_job_header.h"
 #include "support/same_state.h"
 #include "support/scene_fixture.h"
 
@@ -45,18 +46,26 @@ public:
             std::vector<double> px(job.px + 4 * g0, job.px + 4 * g1);
             std::vector<double> py(job.py + 4 * g0, job.py + 4 * g1);
             std::vector<float> out(job.steps * width);
-            field::StepsJob piece = job;
-            // A worker has none of the program's memory: no rotation carried from the block
-            // before, an accurate start under the block's guard.
-            piece.carry = nullptr;
-            piece.resume = false;
+            std::vector<double> sx(job.sx, job.sx + job.count), sy(job.sy, job.sy + job.count);
+            // A worker has none of the program's memory: the piece's numbers come to it in a
+            // header, as the page's pool packs them, with no rotation carried from the block
+            // before, so an accurate start under the block's guard.
+            double header[field::piece::kSize];
+            field::piece::pack(job, g1 - g0, header);
+            header[field::piece::kPoints] =
+                static_cast<double>(std::min(width, job.points - 4 * g0));
+            field::StepsJob piece;
+            EXPECT_EQ(field::piece::unpack(header, piece), g1 - g0);
             piece.px = px.data();
             piece.py = py.data();
-            piece.points = std::min(width, job.points - 4 * g0);
+            piece.sx = sx.data();
+            piece.sy = sy.data();
             piece.intensity = out.data();
             piece.stride = width;
             field::FieldTally t;
             ok = field::stepsBlockPortable(piece, 0, g1 - g0, t, nullptr) && ok;
+            field::piece::packTally(t, header);
+            t = field::piece::unpackTally(header);
             tally.recomputed += t.recomputed;
             tally.libm += t.libm;
             for (int k = 0; k < job.steps; ++k)

@@ -100,7 +100,7 @@ TEST(ExperimentText, OfTheControlsAndTheSources) {
     const std::pair<std::string, std::string> frequencies[] = {
         {"148", "148"},      {"99.5", "99.5"},
         {" 100", "100"},  // what the field's reader reads, when the text is not a plain number
-        {"1,5", "1"},     //
+        {"1,5", "1.5"},   //
         {"abc", "0"},     //
         {"1e+300", "1e300"},
     };

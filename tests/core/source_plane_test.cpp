@@ -73,6 +73,10 @@ TEST(SourcePlane, TheCursorStaysOnTheGrid) {
     EXPECT_EQ(cursor.at, (Point{82, 98}));
     cursor.move(-100, 100);
     EXPECT_EQ(cursor.at, (Point{20, 180}));
+    cursor.moveTo(30 + 181, 30 + 23);
+    EXPECT_EQ(cursor.at, (Point{180, 24})) << "where a click there adds";
+    cursor.moveTo(0, 263);
+    EXPECT_EQ(cursor.at, (Point{20, 180}));
     const CursorSquare square = cursorSquare(cursor.at);
     EXPECT_EQ(square.left, 30 + 20 - 5);
     EXPECT_EQ(square.top, 30 + 180 - 5);

@@ -1,9 +1,9 @@
 // Feeds arbitrary text to the leading-number reader. Blanks, tabs and line feeds count for
 // nothing wherever they stand, so the text must read exactly (to the bit, sign of zero included)
 // as it does with them removed, and both must agree with the C library's strtod on the longest
-// start of the compact text made of number characters; a number beyond the range of double
-// raises Error in all readings. Any other outcome (another exception, a crash, a sanitizer
-// report, a disagreement, a result that is not finite) is a finding.
+// start of the compact text made of number characters (a comma read as a full stop); a number
+// beyond the range of double raises Error in all readings. Any other outcome (another exception, a
+// crash, a sanitizer report, a disagreement, a result that is not finite) is a finding.
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -28,11 +28,14 @@ std::optional<double> reading(std::string_view text) {
     }
 }
 
-// strtod on the longest start made only of digits, signs, full stops and e/E: no blanks for it
-// to skip, no hexadecimal, infinity or NaN spellings, so its grammar is the plain decimal one.
-// The process runs in the C locale, where the full stop is the decimal mark.
+// strtod on the longest start made only of digits, signs, decimal marks and e/E, each comma
+// made a full stop (the reader takes both as the decimal mark): no blanks for it to skip, no
+// hexadecimal, infinity or NaN spellings, so its grammar is the plain decimal one. The process
+// runs in the C locale, where the full stop is the decimal mark.
 std::optional<double> byStrtod(const std::string& compact) {
-    const std::string start = compact.substr(0, compact.find_first_not_of("0123456789+-.eE"));
+    std::string start = compact.substr(0, compact.find_first_not_of("0123456789+-.,eE"));
+    for (char& c : start)
+        if (c == ',') c = '.';
     errno = 0;
     const double value = std::strtod(start.c_str(), nullptr);
     if (errno == ERANGE && std::isinf(value)) return std::nullopt;

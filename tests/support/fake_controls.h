@@ -13,7 +13,7 @@ struct FakeControls : Controls {
     std::string text1 = "100";
     bool command1Enabled = true;
     float progressMax = 100, progressValue = 0;
-    std::string label4, label8, status;
+    std::string label4, label8, status, readout;
     std::function<void()> onDoEvents;
     // Whether events wait at an event point; when not, DoEvents returns at once, as the window's
     // does with nothing to process (unset: they wait at every one).
@@ -33,6 +33,7 @@ struct FakeControls : Controls {
     void setProgressBar1Value(float v) override { progressValue = v; }
     void setLabel4(const std::string& c) override { label4 = c; }
     void setLabel8(const std::string& c) override { label8 = c; }
+    void setReadout(const std::string& t) override { readout = t; }
     void setSlider1(int v) override { slider1 = v; }
     void setSliderY(int v) override { sliderY = v; }
     void setSliderL(int v) override { sliderL = v; }

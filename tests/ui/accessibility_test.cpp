@@ -8,6 +8,8 @@
 #include <QAccessibleValueInterface>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QSlider>
 
 #include "ui/accessibility.h"
@@ -176,10 +178,11 @@ private slots:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QCOMPARE(accessible(w.get(), "Pic2")->text(QAccessible::Description),
                  QStringLiteral("плоскость экрана: 500 ТГц, высота 250, шаг 1"));
-        QWidget* command4 = child(w.get(), "Command4");
+        auto* command4 = child<QPushButton>(w.get(), "Command4");
         command4->setFocus(Qt::TabFocusReason);
+        QSignalSpy pressed(command4, &QPushButton::clicked);
         QTest::keyClick(command4, Qt::Key_Enter);  // the keypad's
-        QCOMPARE(w->core().S.STP, 1);
+        QCOMPARE(pressed.count(), 1);
     }
 
     // The focused control has a ring at least 2 pixels wide just outside its edges, at least

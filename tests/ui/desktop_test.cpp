@@ -56,8 +56,9 @@ private slots:
     void tabFollowsTheWindowTopToBottom() {
         auto w = openWindow();
         QVERIFY(w);
-        const QStringList expected{"Command1", "Text1",  "SliderY",  "Slider1", "SliderL",
-                                   "Command6", "Check1", "Command4", "Show",    "Help"};
+        const QStringList expected{"Command1", "Text1",    "SliderY", "Slider1",
+                                   "SliderL",  "Command6", "Check1",  "Command4",
+                                   "Show",     "Help",     "Pic1",    "Pic2"};
         QStringList walked;
         QWidget* at = child(w.get(), "Command1");
         for (int i = 0; i < expected.size(); ++i) {

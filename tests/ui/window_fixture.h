@@ -106,7 +106,7 @@ inline const char* openingText(const char* name) {
         {"Command6", "Старт"},
         {"Check1", "белый цвет"},
         {"Command4", "Стоп"},
-        {"Readout", ""},
+        {"Readout", "500 ТГц · λ ≈ 600 нм\nвысота 250\nсначала «Установка»"},
         {"Show", "Показ (F5)"},
         {"Help", "Справка (F1)"},
         {"Label7", "Плоскость источников"},

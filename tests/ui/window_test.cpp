@@ -193,16 +193,24 @@ private slots:
         QVERIFY2(differing > 0, "the blocks are wider than the step");
     }
 
-    void brightnessRepaintsOnly_data() {
+    // The brightness repaints, without recomputing, the picture of the last run, whatever the
+    // box shows since.
+    void brightnessRepaintsTheLastRun_data() {
         QTest::addColumn<bool>("whiteLight");
-        QTest::newRow("unchecked: intensity painter") << false;
-        QTest::newRow("checked: colour painter") << true;
+        QTest::addColumn<bool>("boxChanged");
+        QTest::newRow("monochrome run: intensity painter") << false << false;
+        QTest::newRow("monochrome run, the box ticked since") << false << true;
+        QTest::newRow("white-light run: colour painter") << true << false;
+        QTest::newRow("white-light run, the box cleared since") << true << true;
     }
-    void brightnessRepaintsOnly() {
+    void brightnessRepaintsTheLastRun() {
         QFETCH(bool, whiteLight);
+        QFETCH(bool, boxChanged);
         setUp();
+        auto* box = child<QCheckBox>(w.get(), "Check1");
+        box->setChecked(whiteLight);
         start();
-        if (whiteLight) child<QCheckBox>(w.get(), "Check1")->setChecked(true);
+        if (boxChanged) box->setChecked(!whiteLight);
         const float mean = S().TOTAL_MS, scale = S().MS;
         // A value no computation gives: it survives only if nothing recomputes the field.
         if (whiteLight)
@@ -218,8 +226,6 @@ private slots:
         QCOMPARE(differences(pic2, w->core().Pic2), QString());
         // At step 1, screen pixel 30 + i shows grid point 1 + i.
         QCOMPARE(pic2.pixel(129, 129), qRgb(255, 255, 255));
-        // The colour sums of a run that never was are zero: black, unlike the intensity ramp.
-        QCOMPARE(uniform(pic2, 60, 90, kBlackRgb), whiteLight);
     }
 
     void editsAndTicksDoNothing() {
@@ -236,6 +242,55 @@ private slots:
         QCOMPARE(S().TOTAL_MS, mean);
         QCOMPARE(shown(w.get(), "Pic2"), before);
         QCOMPARE(child<QProgressBar>(w.get(), "ProgressBar1")->value(), 0);
+    }
+
+    // What the readout says after the user's steps: "type TEXT" (the field's text replaced, as
+    // typed), "enter" (Enter in the field), "start", "tick" (the box clicked), "height VALUE".
+    void readoutSays_data() {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QString>("readout");
+        const QString sources = QStringLiteral("высота 250 · источников 30");
+        const QString start = QStringLiteral("\n— нажмите «Старт»");
+        const auto row = [&](const char* name, const QStringList& steps, const char* first,
+                             const QString& rest) {
+            QTest::newRow(name) << steps << QString::fromUtf8(first) + "\n" + rest;
+        };
+        row("100", {"start"}, "500 ТГц · λ ≈ 600 нм", sources);
+        row("90", {"type 90", "start"}, "450 ТГц · λ ≈ 666 нм", sources);
+        row("148", {"type 148", "enter"}, "740 ТГц · λ ≈ 405 нм", sources);
+        row("1,5", {"type 1,5", "enter"}, "7,5 ТГц · λ ≈ 39972 нм", sources);
+        row("empty", {"type ", "enter"}, "частота 0 — введите число", sources);
+        row("-5", {"type -5", "enter"}, "частота 0 — введите число", sources);
+        row("1e400", {"start", "type 1e400", "enter"}, "частота слишком велика", sources + start);
+        row("white light", {"tick", "start"}, "белый свет, 450–740 ТГц", sources);
+        row("a height change", {"start", "height 200"}, "500 ТГц · λ ≈ 600 нм",
+            QStringLiteral("высота 200 · источников 30"));
+        row("typed, not computed", {"start", "type 90"}, "450 ТГц · λ ≈ 666 нм", sources + start);
+        row("ticked, not computed", {"start", "tick"}, "белый свет, 450–740 ТГц", sources + start);
+    }
+    void readoutSays() {
+        QFETCH(QStringList, steps);
+        QFETCH(QString, readout);
+        ErrorRecorder errors;
+        setUp();
+        auto* field = child<QLineEdit>(w.get(), "Text1");
+        for (const QString& step : steps) {
+            if (step.startsWith("type ")) {
+                field->selectAll();
+                QTest::keyClick(field, Qt::Key_Delete);
+                QTest::keyClicks(field, step.mid(5));
+            } else if (step == "enter") {
+                QTest::keyClick(field, Qt::Key_Return);
+            } else if (step == "start") {
+                start();
+            } else if (step == "tick") {
+                click(w.get(), "Check1");
+            } else {
+                child<QSlider>(w.get(), "SliderL")->setValue(300 - step.mid(7).toInt());
+            }
+        }
+        QCOMPARE(child<QLabel>(w.get(), "Readout")->text(), readout);
+        QCOMPARE(errors.messages.size(), steps.contains("type 1e400") ? 1 : 0);
     }
 
     void hiddenStartComputesWithoutPainting() {

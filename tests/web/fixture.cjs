@@ -69,8 +69,14 @@ function check(t, name, ok, detail) {
 
 const scenarios = reference.parseScenarios(
     fs.readFileSync(path.join(__dirname, 'scenarios.txt'), 'utf8'));
-const whiteLight =
-    scenarios.filter(s => s.actions.some(a => a.control === 'Check1' && a.value === '1'));
+// The scenarios with a white-light run: a run started while the box is ticked.
+const whiteLight = scenarios.filter(s => {
+  let ticked = false;
+  return s.actions.some(a => {
+    if (a.control === 'Check1') ticked = a.value === '1';
+    return ticked && ['Command6', 'Slider1', 'SliderL'].includes(a.control);
+  });
+});
 
 // Plays the scenario on a page opened with `query`; its Pic1, Pic2 and messages, each a check
 // of its own, against the native program's.

@@ -239,6 +239,45 @@ pageTest('the keyboard', {}, async (t, page) => {
   await check(t, 'Label4 shows the brightness after a change of SliderY', label4 === '0', label4);
 });
 
+// What the readout says after the user's steps, as the window's says (tests/ui/window_test.cpp):
+// 'Text1 …' typed, 'Enter' in the field, a click, the box or the height slider.
+const readouts = [
+  ['100', ['Command6'], '500 ТГц · λ ≈ 600 нм', ''],
+  ['90', ['Text1 90', 'Command6'], '450 ТГц · λ ≈ 666 нм', ''],
+  ['148', ['Text1 148', 'Enter'], '740 ТГц · λ ≈ 405 нм', ''],
+  ['1,5', ['Text1 1,5', 'Enter'], '7,5 ТГц · λ ≈ 39972 нм', ''],
+  ['empty', ['Text1 ', 'Enter'], 'частота 0 — введите число', ''],
+  ['-5', ['Text1 -5', 'Enter'], 'частота 0 — введите число', ''],
+  ['1e400', ['Command6', 'Text1 1e400', 'Enter'], 'частота слишком велика', 'start'],
+  ['white light', ['Check1 1', 'Command6'], 'белый свет, 450–740 ТГц', ''],
+  ['a height change', ['Command6', 'SliderL 100'], '500 ТГц · λ ≈ 600 нм', '', 200],
+  ['typed, not computed', ['Command6', 'Text1 90'], '450 ТГц · λ ≈ 666 нм', 'start'],
+  ['ticked, not computed', ['Command6', 'Check1 1'], 'белый свет, 450–740 ТГц', 'start'],
+];
+
+pageTest('the readout', {}, async (t, page) => {
+  await open(page);
+  const before = await page.textContent('#Readout');
+  await check(t, 'before «Установка»',
+              before === '500 ТГц · λ ≈ 600 нм\nвысота 250\nсначала «Установка»', before);
+  for (const [name, steps, first, start, height = 250] of readouts) {
+    await open(page);
+    await perform(page, {control: 'Command1'});
+    const messages = await settle(page);
+    for (const step of steps) {
+      const [control, value] = [step.split(' ')[0], step.slice(step.indexOf(' ') + 1)];
+      if (control === 'Enter') await page.press('#Text1', 'Enter');
+      else await perform(page, {control, value});
+      await settle(page, messages);
+    }
+    const want = `${first}\nвысота ${height} · источников 30` +
+                 (start ? '\n— нажмите «Старт»' : '');
+    const shown = await page.textContent('#Readout');
+    await check(t, name, shown === want && messages.length === (name === '1e400' ? 1 : 0),
+                `«${shown}», ${JSON.stringify(messages)}`);
+  }
+});
+
 // The error box is modal: a click behind it reaches nothing, and Escape closes it as «ОК» does.
 pageTest('the error box', {}, async (t, page) => {
   await open(page);

@@ -1,8 +1,8 @@
 // The page's workers: node tests/web/workers_test.cjs PAGE REFERENCE_DIR
 //
 // White light on 0, 1, 2 and 4 workers gives the native program's pixels; where workers cannot
-// start, or one fails in the middle of a block, the page computes on its own thread with the
-// same pixels.
+// start, or one fails in the middle of a block, or one does not answer in time, the pool is
+// closed and the page computes on its own thread with the same pixels.
 'use strict';
 const {pageTest, check, playScenario, whiteLight} = require('./fixture.cjs');
 
@@ -34,6 +34,27 @@ const fallbacks = {
       if (!sent && message.kind === 'piece') {
         sent = true;
         return post.call(this, {kind: 'die'});
+      }
+      return post.call(this, message, transfer);
+    };
+  },
+  // The first worker made is sent nothing, so it never answers, not even to its start.
+  'a worker never starts': () => {
+    const post = Worker.prototype.postMessage;
+    let silent = null;
+    Worker.prototype.postMessage = function(message, transfer) {
+      if (silent === null) silent = this;
+      if (this !== silent) return post.call(this, message, transfer);
+    };
+  },
+  // The first piece of a white-light block is never sent, so its worker never answers it.
+  'a worker never answers a piece': () => {
+    const post = Worker.prototype.postMessage;
+    let dropped = false;
+    Worker.prototype.postMessage = function(message, transfer) {
+      if (!dropped && message.kind === 'piece') {
+        dropped = true;
+        return;
       }
       return post.call(this, message, transfer);
     };
