@@ -84,11 +84,16 @@ function playwrightLike(page) {
     waitForSelector: selector => page.waitForSelector(selector),
     title: () => page.title(),
     on: (event, listener) => page.on(event, listener),
+    waitForEvent: event => new Promise(resolve => page.once(event, resolve)),
     evaluate: (fn, arg) => page.evaluate(fn, arg),
     $eval: (selector, fn, arg) => page.$eval(selector, fn, arg),
     $$eval: (selector, fn, arg) => page.$$eval(selector, fn, arg),
     textContent: selector => page.$eval(selector, e => e.textContent),
     focus: selector => page.focus(selector),
+    async press(selector, key) {
+      await page.focus(selector);
+      await page.keyboard.press(key);
+    },
     click: selector => locator(selector).click(),
     check: selector => playwrightLike(page).setChecked(selector, true),
     async setChecked(selector, checked) {
