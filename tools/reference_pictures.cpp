@@ -11,6 +11,10 @@
 //   Text1 <text>                      the frequency field set to everything after the first
 //                                     blank, to the end of the line, blanks included ("Text1"
 //                                     alone: empty)
+//   Pic1 <x> <y>                      a click at the pixel (x, y) of Pic1's picture, 0..263
+//   Preset <n>                        the n-th entry of the source plane's menu (from 0)
+//   Experiment <text>                 the experiment text opened (as the page's address or
+//                                     --experiment gives it)
 //   +<action>                         comes while the action before the "+" run is still
 //                                     running: it waits for that action's first event point
 // As on the desktop, a slider moved to the value it has changes nothing and a click on the
@@ -129,6 +133,13 @@ private:
         } else if (a.control == "Text1") {
             controls_.text1 = a.value;
             events_.handle(Control::Text1);
+        } else if (a.control == "Pic1") {
+            const auto [x, y] = diffraction::scenario::pic1Point(a.value);
+            events_.handle(Control::Pic1Click, diffraction::pointValue(x, y));
+        } else if (a.control == "Preset") {
+            events_.handle(Control::Preset, std::stoi(a.value));
+        } else if (a.control == "Experiment") {
+            events_.handle(Control::Experiment, a.value);
         } else {
             int& held = controls_.*slider(a.control);
             const int value = std::stoi(a.value);

@@ -249,7 +249,10 @@ void setQuietly(QSlider* slider, int value) {
 void MainWindow::setSlider1(int value) { setQuietly(slider1_, value); }
 void MainWindow::setSliderY(int value) { setQuietly(sliderY_, value); }
 void MainWindow::setSliderL(int value) { setQuietly(sliderL_, value); }
-void MainWindow::setCheck1(int value) { check1_->setChecked(value != 0); }
+void MainWindow::setCheck1(int value) {
+    const QSignalBlocker quiet(check1_);
+    check1_->setChecked(value != 0);
+}
 void MainWindow::showStatus(const std::string& message) {
     status_ = QString::fromStdString(message);
     showReadout();
@@ -356,7 +359,7 @@ void MainWindow::describePictures() {
         if (picture->accessibleDescription() != description)
             picture->setAccessibleDescription(description);
     };
-    describe(pic1_, describeSourcePlane(core_.S));
+    describe(pic1_, describeSourcePlane(core_.S) + ". " + sourcePlaneKeys());
     describe(pic2_, describeScreenPlane(core_.onPic2));
 }
 

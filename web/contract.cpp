@@ -17,6 +17,8 @@ int main() {
         "const contract = {\n  controls: {");
     for (const auto& c : diffraction::kControlNames)
         std::printf("%s: %d, ", c.name, static_cast<int>(c.control));
+    std::printf("Pic1Key: %d, CopyExperiment: %d, SavePicture: %d, ", diffraction::web::kPic1Key,
+                diffraction::web::kCopyExperiment, diffraction::web::kSavePicture);
     std::printf("},\n  none: %d,\n  slots: {", diffraction::web::kNoInput);
 #define DIFFRACTION_PIECE_SLOT(name, width) std::printf("%s: %d, ", #name, piece::k##name);
     DIFFRACTION_PIECE_SLOTS(DIFFRACTION_PIECE_SLOT)

@@ -8,7 +8,10 @@ diffraction::web::Page* page = nullptr;
 }
 
 // The page's script calls this whenever events wait and no handler is running.
-extern "C" EMSCRIPTEN_KEEPALIVE void web_process_events() { page->processEvents(); }
+extern "C" EMSCRIPTEN_KEEPALIVE void web_process_events() {
+    diffraction::web::browserHadTurns();
+    page->processEvents();
+}
 
 int main() {
     static diffraction::web::Page thePage;

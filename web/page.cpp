@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "core/experiment.h"
 #include "web/browser.h"
 
 namespace diffraction::web {
@@ -26,11 +27,16 @@ Page::Page() {
     core_.Pic2.onRefresh = [this] { showPicture("Pic2", core_.Pic2.pixels().data()); };
     core_.Pic1.Refresh();
     core_.Pic2.Refresh();
+    setElementText("Pic1Keys", sourcePlaneKeys());
     events_.report = [this](const std::string& message) {
         failure_ = message;
         std::fprintf(stderr, "дифракция: %s\n", message.c_str());
         showError(message);
     };
+    std::string names;
+    for (const diffraction::Preset& preset : presets()) names.append(preset.name).append("\n");
+    setMenuEntries("Pic1Menu", names);
+    showCursor();
 }
 
 bool Page::loadTable() { return events_.handle(diffraction::Control::Form) == Outcome::Completed; }
@@ -54,13 +60,14 @@ void Page::processEvents() {
                       name, end - start, browserTime, longestAway);
         reportTiming(line);
     }
+    if (events_.handlersRunning() == 0) keepExperiment();
 }
 
 // A window's widget reports a change of its value only when the value changes, and a disabled
 // button takes no click, even one the user made before it was disabled.
 void Page::handle(int code, int value, const std::string& text) {
     const auto control = controlOfCode(code);
-    if (!control) return;
+    if (!control) return handlePage(code, value);
     const auto changed = [value](int& held) {
         if (held == value) return false;
         held = value;
@@ -87,6 +94,15 @@ void Page::handle(int code, int value, const std::string& text) {
             text1_ = text;
             run(*control);
             break;
+        // The keyboard's cursor is the page's: a click moves it there, Space toggles under it.
+        case Control::Pic1Click:
+            cursor_.moveTo(value % 1000, value / 1000);
+            showCursor();
+            run(*control, value);
+            break;
+        case Control::Pic1Toggle:
+            run(*control, pointValue(cursor_.at.x, cursor_.at.y));
+            break;
         default:
             run(*control, value, text);
     }
@@ -103,6 +119,38 @@ void Page::run(diffraction::Control control, int value, const std::string& text)
         setElementText("RunStatus", runFailed(failure_));
     else if (core_.runsEnded() != runs)
         setElementText("RunStatus", runEnded(core_.onPic2));
+}
+
+void Page::handlePage(int code, int value) {
+    switch (code) {
+        case kPic1Key:
+            cursor_.move(value % 100 - 50, value / 100 - 50);
+            showCursor();
+            break;
+        case kCopyExperiment:
+            if (const auto experiment = events_.experiment()) copyText(*experiment);
+            break;
+        case kSavePicture:
+            if (const auto file = events_.picture(value == 1 ? Plane::Sources : Plane::Screen))
+                download(file->name, file->png.data(), file->png.size());
+            break;
+    }
+}
+
+void Page::showCursor() {
+    const CursorSquare square = cursorSquare(cursor_.at);
+    web::showCursor(square.left, square.top, square.side);
+}
+
+void Page::keepExperiment() {
+    if (core_.S.XC == 0) return;  // before setup the address opens the program as it starts
+    std::string text;
+    try {
+        text = formatExperiment(experimentOf(core_.S, *this));
+    } catch (const std::exception&) {
+        return;  // a frequency out of range: the next run reports it
+    }
+    if (text != fragment_) setFragment(fragment_ = text);
 }
 
 void Page::setText1(const std::string& text) {
@@ -124,7 +172,14 @@ void Page::setProgressBar1Value(float value) { setProgress(progressMax_, value);
 
 void Page::setLabel4(const std::string& caption) { setElementText("Label4", caption); }
 void Page::setLabel8(const std::string& caption) { setElementText("Label8", caption); }
-void Page::setReadout(const std::string& text) { setElementText("Readout", text); }
+void Page::setReadout(const std::string& text) {
+    readout_ = text;
+    showReadout();
+}
+// The readout's lines, and the line about the source plane below them when there is one.
+void Page::showReadout() {
+    setElementText("Readout", status_.empty() ? readout_ : readout_ + "\n" + status_);
+}
 
 void Page::setSlider1(int value) {
     slider1_ = value;
@@ -142,13 +197,23 @@ void Page::setCheck1(int value) {
     check1_ = value;
     setElementChecked("Check1", value != 0);
 }
-void Page::showStatus(const std::string& message) { setElementText("Status", message); }
+void Page::showStatus(const std::string& message) {
+    status_ = message;
+    showReadout();
+}
 
+// The browser takes input and paints only while the page's script is not running, and a return
+// to it costs a turn of its event loop besides the unwinding and rewinding of the stack: so it
+// is given a turn once the gap has passed since its last, and input waits at most one gap, as
+// in a window that processes its events at every event point. What came meanwhile (while the
+// workers computed, for one) is processed at every event point.
 void Page::DoEvents() {
     const double start = now();
-    if (start - lastReturn > longestAway) longestAway = start - lastReturn;
-    yieldToBrowser();
-    lastReturn = now();
+    if (sinceBrowserTurn() >= 1000 * core_.shortestGap) {
+        if (start - lastReturn > longestAway) longestAway = start - lastReturn;
+        yieldToBrowser();
+        lastReturn = now();
+    }
     processEvents();
     browserTime += now() - start;
 }

@@ -8,6 +8,7 @@
 #include "core/control_events.h"
 #include "core/controls.h"
 #include "core/diffraction.h"
+#include "core/source_plane.h"
 #include "web/workers.h"
 
 namespace diffraction::web {
@@ -48,6 +49,13 @@ private:
     // The handler of the control's event, then what a screen reader is told: the pictures'
     // descriptions, and how the run ended (the live region RunStatus).
     void run(diffraction::Control control, int value = 0, const std::string& text = {});
+    // The page's own inputs: the source plane's cursor, the menus' entries that hand back a text
+    // or a file.
+    void handlePage(int code, int value);
+    void showCursor();
+    // The address's fragment after the handlers: the experiment of the settings now, once the
+    // sources are set up.
+    void keepExperiment();
 
     Diffraction core_{*this};
     // An error is reported in the page's modal box, which the handler's caller waits for, as
@@ -58,6 +66,10 @@ private:
     std::string text1_ = "100";
     std::string failure_;  // the message of the last error reported
     bool command1Enabled_ = true;
+    SourceCursor cursor_;
+    std::string fragment_;
+    std::string readout_, status_;
+    void showReadout();
     float progressMax_ = 100;
 };
 

@@ -165,8 +165,11 @@ Module.page = (() => {
     started(loaded) {
       if (loaded) $('window').classList.add('started');
       running = false;
+      if (loaded) Module.planes.started();
       pump();
     },
+    // An event for the program, from the planes' script (web/planes.js).
+    post,
     // For tests and timings: resolves with null once every event has been handled, or with the
     // message when the error box opens.
     settled() {

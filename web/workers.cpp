@@ -3,6 +3,7 @@
 #include <emscripten.h>
 
 #include "kernels/steps_job_header.h"
+#include "web/browser.h"
 
 // clang-format off
 EM_JS(int, web_workers_usable, (), {
@@ -28,6 +29,7 @@ field::BlockRunner::Outcome Workers::run(const field::StepsJob& j, std::size_t g
     piece::pack(j, groups, header);
     const int result =
         web_workers_run(header, j.px, j.py, j.sx, j.sy, j.intensity, static_cast<int>(j.stride));
+    browserHadTurns();
     if (result != piece::kDone && result != piece::kNotFinite) return Outcome::Unavailable;
     tally = piece::unpackTally(header);
     return result == piece::kDone ? Outcome::Done : Outcome::NotFinite;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/source_plane.h"
+#include "support/scenario.h"
 #include "support/scene_fixture.h"
 
 namespace diffraction {
@@ -132,6 +133,7 @@ TEST(SourcePlane, PresetsHoldTheirListsInTheListsOrder) {
         for (const Point p : presets()[k].sources) EXPECT_TRUE(onGrid(p));
     }
     EXPECT_EQ(presets()[7].sources.size(), 21u);
+    EXPECT_EQ(static_cast<int>(presets().size()), scenario::kPresets) << "the scenarios' Preset";
 }
 
 struct PlaceSources : ::testing::Test, SceneFixture {

@@ -38,6 +38,15 @@ inline bool isClick(const std::string& control) {
     return control == "Command1" || control == "Command6" || control == "Command4";
 }
 
+// The entries of the source plane's menu that Preset names by number.
+inline constexpr int kPresets = 12;
+
+// A click at the picture pixel "x y" of Pic1.
+inline std::pair<int, int> pic1Point(const std::string& value) {
+    const std::size_t blank = value.find(' ');
+    return {std::stoi(value.substr(0, blank)), std::stoi(value.substr(blank + 1))};
+}
+
 namespace detail {
 
 inline std::string where(const std::string& file, int line) {
@@ -65,7 +74,19 @@ inline void check(const Action& a, const std::string& file) {
     } else if (a.control == "Check1") {
         if (a.value != "0" && a.value != "1")
             throw Failure{at + "Check1 принимает 0 или 1, а не «" + a.value + "»"};
-    } else if (a.control != "Text1") {
+    } else if (a.control == "Pic1") {
+        const std::size_t blank = a.value.find(' ');
+        int x = 0, y = 0;
+        if (blank == std::string::npos || !wholeNumber(a.value.substr(0, blank), x) ||
+            !wholeNumber(a.value.substr(blank + 1), y) || x > 263 || y > 263)
+            throw Failure{at + "Pic1 принимает точку картинки x y от 0 до 263, а не «" + a.value +
+                          "»"};
+    } else if (a.control == "Preset") {
+        int v = 0;
+        if (!wholeNumber(a.value, v) || v >= kPresets)
+            throw Failure{at + "Preset принимает номер заготовки от 0 до " +
+                          std::to_string(kPresets - 1) + ", а не «" + a.value + "»"};
+    } else if (a.control != "Text1" && a.control != "Experiment") {
         throw Failure{at + "неизвестный элемент «" + a.control + "»"};
     }
 }

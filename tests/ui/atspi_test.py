@@ -4,6 +4,7 @@ Every control shown has its role and its Russian name, the sliders their values 
 units (the height 250 at start); the keyboard presses the buttons and «Установка» hands the focus
 to «Старт»; the pictures' descriptions and the height's value change with what they show, each
 change an event. Prints 'N passed, N failed'."""
+import re
 import subprocess
 import sys
 import time
@@ -90,7 +91,9 @@ controls = [
     ('check box', 'белый цвет', None, ''),
     ('progress bar', 'ход расчёта белого света', (0, 0, 100), ''),
     ('push button', 'Стоп', None, ''),
-    ('image', 'Плоскость источников', None, 'плоскость источников: пусто'),
+    ('image', 'Плоскость источников', None,
+     'плоскость источников: пусто. Щелчок ставит или убирает источник; стрелки двигают курсор, '
+     'пробел ставит или убирает источник под ним; клавиша меню — заготовки.'),
     ('image', 'Плоскость экрана', None, 'плоскость экрана: пусто'),
 ]
 for role, name, want, description in controls:
@@ -127,7 +130,8 @@ check('Space on «Установка» hands the focus to «Старт»', wait_
 check('«Установка» is disabled',
       not setup.getState().contains(pyatspi.STATE_ENABLED))
 check('the source plane says how many sources it shows',
-      wait_until(lambda: pic1.description.endswith(' источников')), pic1.description)
+      wait_until(lambda: re.match(r'плоскость источников: \d+ источник', pic1.description)),
+      pic1.description)
 subprocess.run(['xdotool', 'key', 'Return'], check=True)
 want = 'плоскость экрана: 500 ТГц, высота 250, шаг 1'
 check('Enter on «Старт» computes the picture the screen plane describes',

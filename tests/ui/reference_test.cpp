@@ -1,6 +1,7 @@
 // The reference pictures that the page is compared with are the window's: every scenario of
 // tests/web/scenarios.txt played on the real window leaves the pictures and the messages that
 // reference_pictures wrote for it (the build writes them into web-reference/).
+#include <QAction>
 #include <QCheckBox>
 #include <QFile>
 #include <QJsonArray>
@@ -29,6 +30,14 @@ void perform(MainWindow* w, const Action& a) {
         child<QCheckBox>(w, name)->setChecked(a.value == "1");
     else if (a.control == "Text1")
         child<QLineEdit>(w, name)->setText(QString::fromStdString(a.value));
+    else if (a.control == "Pic1")
+        QTest::mouseClick(child(w, name), Qt::LeftButton, {},
+                          QPoint(diffraction::scenario::pic1Point(a.value).first,
+                                 diffraction::scenario::pic1Point(a.value).second));
+    else if (a.control == "Preset")
+        w->findChild<QAction*>("Preset" + QString::fromStdString(a.value))->trigger();
+    else if (a.control == "Experiment")
+        w->openExperiment(a.value);
     else
         child<QSlider>(w, name)->setValue(std::stoi(a.value));
 }

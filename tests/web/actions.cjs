@@ -21,6 +21,17 @@ const elementValue = (control, value) => control === 'SliderL' ? String(300 - va
 async function perform(page, action) {
   const {control, value} = action;
   if (control.startsWith('Command')) return page.click('#' + control, {force: true});
+  if (control === 'Pic1') {
+    const [x, y] = value.split(' ').map(Number);
+    const box = await page.locator('#Pic1').boundingBox();
+    return page.mouse.click(box.x + (x + 0.5) * box.width / 264,
+                            box.y + (y + 0.5) * box.height / 264);
+  }
+  if (control === 'Preset') {
+    await page.dispatchEvent('#Pic1', 'contextmenu', {button: 2, clientX: 1, clientY: 1});
+    return page.click(`#Pic1Menu [role=menuitem] >> nth=${value}`);
+  }
+  if (control === 'Experiment') return page.evaluate(text => { location.hash = text; }, value);
   if (control === 'Text1') return page.fill('#Text1', value);
   if (control === 'Check1') return page.setChecked('#Check1', value === '1');
   return page.$eval('#' + control, (slider, v) => {
@@ -39,6 +50,16 @@ function performTogether(page, actions) {
       const element = document.getElementById(control);
       if (control.startsWith('Command')) {
         element.click();
+      } else if (control === 'Pic1') {
+        const [x, y] = value.split(' ').map(Number);
+        const box = element.getBoundingClientRect();
+        element.dispatchEvent(new MouseEvent('click', {
+          bubbles: true, clientX: box.left + (x + 0.5) * box.width / 264,
+          clientY: box.top + (y + 0.5) * box.height / 264}));
+      } else if (control === 'Preset') {
+        document.querySelectorAll('#Pic1Menu [role=menuitem]')[+value].click();
+      } else if (control === 'Experiment') {
+        location.hash = value;
       } else if (control === 'Check1') {
         element.checked = value === '1';
         element.dispatchEvent(new Event('change', {bubbles: true}));
