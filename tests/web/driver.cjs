@@ -50,32 +50,45 @@ async function launchChromium() {
 
 // A Puppeteer page with the methods of Playwright's page that the tests call, as they call them.
 function playwrightLike(page) {
+  // An element by Playwright's selector: CSS, then « >> text=TEXT» (the element inside whose
+  // text is TEXT) or « >> nth=N» (the Nth found), as the tests write them.
+  const find = selector => page.evaluateHandle(selector => {
+    const [css, ...steps] = selector.split(' >> ');
+    let found = [...document.querySelectorAll(css)];
+    for (const step of steps) {
+      const [kind, value] = [step.slice(0, step.indexOf('=')), step.slice(step.indexOf('=') + 1)];
+      if (kind === 'nth') found = found.slice(+value, +value + 1);
+      else found = found.flatMap(e => [e, ...e.querySelectorAll('*')])
+                       .filter(e => e.textContent.trim() === value).slice(-1);
+    }
+    return found[0] || null;
+  }, selector);
   const element = async selector => {
-    const handle = await page.$(selector);
-    if (!handle) throw new Error(`нет элемента ${selector}`);
+    const handle = await find(selector);
+    if (!(await handle.evaluate(e => e !== null))) throw new Error(`нет элемента ${selector}`);
     return handle;
   };
-  const centre = selector => page.$eval(selector, e => {
+  const centre = async selector => (await element(selector)).evaluate(e => {
     const r = e.getBoundingClientRect();
     return [r.left + r.width / 2, r.top + r.height / 2];
   });
   const locator = selector => ({
-    scrollIntoViewIfNeeded: () =>
-      page.$eval(selector, e => e.scrollIntoView({block: 'center', inline: 'center'})),
+    scrollIntoViewIfNeeded: async () => (await element(selector))
+        .evaluate(e => e.scrollIntoView({block: 'center', inline: 'center'})),
     boundingBox: async () => (await element(selector)).boundingBox(),
     // A trial click only asks whether the control itself would take a click at its centre.
     async click(options = {}) {
       await locator(selector).scrollIntoViewIfNeeded();
       const [x, y] = await centre(selector);
       if (options.trial) {
-        const hit = await page.evaluate((s, x, y) => {
+        const hit = await (await element(selector)).evaluate((e, x, y) => {
           const target = document.elementFromPoint(x, y);
-          return !!target && document.querySelector(s).contains(target);
-        }, selector, x, y);
+          return !!target && e.contains(target);
+        }, x, y);
         if (!hit) throw new Error(`${selector} не принимает щелчок в (${x}, ${y})`);
         return;
       }
-      await page.mouse.click(x, y);
+      await page.mouse.click(x, y, {button: options.button || 'left'});
     },
     screenshot: async options => (await element(selector)).screenshot(options),
   });
@@ -86,7 +99,7 @@ function playwrightLike(page) {
     on: (event, listener) => page.on(event, listener),
     waitForEvent: event => new Promise(resolve => page.once(event, resolve)),
     evaluate: (fn, arg) => page.evaluate(fn, arg),
-    $eval: (selector, fn, arg) => page.$eval(selector, fn, arg),
+    $eval: (selector, fn, ...args) => page.$eval(selector, fn, ...args),
     $$eval: (selector, fn, arg) => page.$$eval(selector, fn, arg),
     textContent: selector => page.$eval(selector, e => e.textContent),
     focus: selector => page.focus(selector),
@@ -94,7 +107,12 @@ function playwrightLike(page) {
       await page.focus(selector);
       await page.keyboard.press(key);
     },
-    click: selector => locator(selector).click(),
+    click: (selector, options) => locator(selector).click(options),
+    dispatchEvent: (selector, type, init) => page.$eval(selector, (e, type, init) => {
+      const kind = /click|mouse|contextmenu/.test(type) ? MouseEvent : Event;
+      e.dispatchEvent(new kind(type, {bubbles: true, cancelable: true, ...init}));
+    }, type, init),
+    waitForTimeout: ms => new Promise(resolve => setTimeout(resolve, ms)),
     check: selector => playwrightLike(page).setChecked(selector, true),
     async setChecked(selector, checked) {
       if (await page.$eval(selector, e => e.checked) !== checked) await locator(selector).click();
@@ -105,7 +123,15 @@ function playwrightLike(page) {
       e.value = text;
       e.dispatchEvent(new Event('input', {bubbles: true}));
     }, text),
-    keyboard: {press: key => page.keyboard.press(key)},
+    // «Shift+F10»: the modifiers held down around the key.
+    keyboard: {
+      async press(keys) {
+        const [key, ...held] = keys.split('+').reverse();
+        for (const k of held) await page.keyboard.down(k);
+        await page.keyboard.press(key === 'Space' ? ' ' : key);
+        for (const k of held) await page.keyboard.up(k);
+      },
+    },
     mouse: {click: (x, y) => page.mouse.click(x, y)},
     setViewportSize: async size => page.setViewport({...page.viewport(), ...size}),
     screenshot: async options => Buffer.from(await page.screenshot(options)),
