@@ -1,18 +1,23 @@
 // The field computation and the white-light run, fast and plain, on the setup's scene of 30
-// sources. Run: build/bench/field_bench (wall-clock times; the fast path uses every core).
+// sources. Run: build-test/bench/field_bench (wall-clock times; the fast path uses every core).
+// The fast path runs the kernels that DIFFRACTION_KERNELS names, or the fastest this processor
+// has; a benchmark whose name ends in an implementation's name runs that one.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/diffraction.h"
-#include "core/parallel.h"
 #include "core/work_space.h"
 #include "kernels/field_fast.h"
+#include "kernels/kernels.h"
 #include "kernels/white_light_blocks.h"
+#include "parallel/parallel.h"
+#include "state/error.h"
 #include "support/fake_controls.h"
 #include "support/kernel_scene.h"
 
@@ -24,7 +29,9 @@ struct Scene {
     FakeControls controls;
     std::unique_ptr<Diffraction> d = std::make_unique<Diffraction>(controls);
 
-    Scene(int step, FieldPath path, bool whiteLight) {
+    // `kernels`: an implementation by name, or null for the program's own choice.
+    Scene(int step, FieldPath path, bool whiteLight, const char* kernels = nullptr) {
+        if (kernels) d->kernels = field::findKernels(kernels);
         d->dataFolders = {DIFFRACTION_SOURCE_DIR "/data"};
         d->LOAD_RAD();
         d->SETUP_SCENE();
@@ -45,8 +52,16 @@ void reportEvaluations(benchmark::State& state, const Scene& scene, double perRu
         perRun, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-void calcField(benchmark::State& state, FieldPath path, int step) {
-    Scene scene(step, path, false);
+// False, with the benchmark skipped, when the implementation named is not on this processor.
+bool kernelsHere(benchmark::State& state, const char* kernels) {
+    if (!kernels || field::findKernels(kernels)) return true;
+    state.SkipWithError((std::string(kernels) + " не на этом процессоре").c_str());
+    return false;
+}
+
+void calcField(benchmark::State& state, FieldPath path, int step, const char* kernels = nullptr) {
+    if (!kernelsHere(state, kernels)) return;
+    Scene scene(step, path, false, kernels);
     for (auto _ : state) {
         scene.d->CALC_FIELD();
         benchmark::DoNotOptimize(scene.d->S.TOTAL_MS);
@@ -57,13 +72,14 @@ void calcField(benchmark::State& state, FieldPath path, int step) {
         state.counters["redone_steps"] = static_cast<double>(stats.recomputed);
         state.counters["threads"] = stats.threads;
         state.counters["libm_points"] = static_cast<double>(stats.libm);
+        state.SetLabel(stats.kernels ? stats.kernels : "");
     }
 }
 
 int stepArg(const benchmark::State& state) { return static_cast<int>(state.range(0)); }
-void BM_CalcField(benchmark::State& state) { calcField(state, FieldPath::Auto, stepArg(state)); }
+void BM_CalcField(benchmark::State& state) { calcField(state, FieldPath::Fast, stepArg(state)); }
 void BM_CalcField_Portable(benchmark::State& state) {
-    calcField(state, FieldPath::Portable, stepArg(state));
+    calcField(state, FieldPath::Fast, stepArg(state), "portable");
 }
 void BM_CalcField_Reference(benchmark::State& state) {
     calcField(state, FieldPath::Reference, stepArg(state));
@@ -76,7 +92,7 @@ BENCHMARK(BM_CalcField_Reference)->Arg(1)->Arg(10)->UseRealTime()->Unit(benchmar
 // the scaling from 1 to all of them.
 void BM_CalcField_Threads(benchmark::State& state) {
     const parallel::ThreadLimit limit(static_cast<int>(state.range(0)));
-    calcField(state, FieldPath::Auto, 1);
+    calcField(state, FieldPath::Fast, 1);
 }
 // 1 to the machine's number of cores.
 void eachThreadCount(benchmark::internal::Benchmark* b) {
@@ -88,19 +104,31 @@ BENCHMARK(BM_CalcField_Threads)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
+// How a white-light run meets its event points: a handler at every one (as a dragged slider
+// brings one at every step: the state is settled for it each time), or none at all (a click on
+// «Старт» and a wait).
+enum class Events { HandlerAtEach, None };
+
 // A whole white-light START_RUN without a window: 59 computations, the colour sums and the
 // colour painter.
-void whiteLightRun(benchmark::State& state, FieldPath path, double shortestGap = 0) {
-    Scene scene(shortestGap > 0 ? 1 : static_cast<int>(state.range(0)), path, true);
+void whiteLightRun(benchmark::State& state, FieldPath path, double shortestGap = 0,
+                   const char* kernels = nullptr, Events events = Events::HandlerAtEach) {
+    if (!kernelsHere(state, kernels)) return;
+    Scene scene(shortestGap > 0 ? 1 : static_cast<int>(state.range(0)), path, true, kernels);
     if (shortestGap > 0) scene.d->shortestGap = shortestGap;
     // The longest time between two event points, or from the start to the first.
     auto last = std::chrono::steady_clock::now();
     double longestGap = 0;
-    scene.controls.onDoEvents = [&] {
+    scene.controls.onEventPoint = [&] {
         const auto now = std::chrono::steady_clock::now();
         longestGap = std::max(longestGap, std::chrono::duration<double>(now - last).count());
         last = now;
     };
+    if (events == Events::HandlerAtEach) {
+        scene.controls.onDoEvents = [] {};
+    } else {
+        scene.controls.eventsWaiting = [] { return false; };
+    }
     for (auto _ : state) {
         last = std::chrono::steady_clock::now();
         scene.d->START_RUN();
@@ -119,25 +147,31 @@ void whiteLightRun(benchmark::State& state, FieldPath path, double shortestGap =
     state.counters["blocks"] = static_cast<double>(stats.blocks) / runs;
     state.counters["resumed"] = static_cast<double>(stats.resumedBlocks) / runs;
     state.counters["longest_block_ms"] = 1000 * stats.longestBlockSeconds;
+    state.SetLabel(stats.kernels ? stats.kernels : "");
 }
-void BM_WhiteLightRun(benchmark::State& state) { whiteLightRun(state, FieldPath::Auto); }
+void BM_WhiteLightRun(benchmark::State& state) { whiteLightRun(state, FieldPath::Fast); }
+// The same run with no handler at any event point: the state is settled once per block.
+void BM_WhiteLightRun_Undisturbed(benchmark::State& state) {
+    whiteLightRun(state, FieldPath::Fast, 0, nullptr, Events::None);
+}
 // Blocks of 2, 4, 8, 16 and 28 steps whatever they take, as the tests size them: the kernels'
 // own time, which the machine's load changes less than it changes the blocks' sizes.
 void BM_WhiteLightRun_Doubling(benchmark::State& state) {
-    whiteLightRun(state, state.range(0) != 0 ? FieldPath::Portable : FieldPath::Auto, 1e9);
+    whiteLightRun(state, FieldPath::Fast, 1e9, state.range(0) != 0 ? "portable" : nullptr);
 }
 void BM_WhiteLightRun_Reference(benchmark::State& state) {
     whiteLightRun(state, FieldPath::Reference);
 }
 void BM_WhiteLightRun_Portable(benchmark::State& state) {
-    whiteLightRun(state, FieldPath::Portable);
+    whiteLightRun(state, FieldPath::Fast, 0, "portable");
 }
 // The same run held to one thread: the time a single core needs.
 void BM_WhiteLightRun_OneThread(benchmark::State& state) {
     const parallel::ThreadLimit limit(1);
-    whiteLightRun(state, FieldPath::Auto);
+    whiteLightRun(state, FieldPath::Fast);
 }
 BENCHMARK(BM_WhiteLightRun)->Arg(1)->Arg(10)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WhiteLightRun_Undisturbed)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WhiteLightRun_Portable)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WhiteLightRun_Doubling)
     ->ArgName("portable")
@@ -152,7 +186,7 @@ BENCHMARK(BM_WhiteLightRun_Reference)->Arg(1)->UseRealTime()->Unit(benchmark::kM
 // white-light run, 50 deep. Each run but the innermost ends after its first step and paints;
 // the innermost runs all 59 steps.
 void BM_WhiteLightBurst(benchmark::State& state) {
-    Scene scene(1, FieldPath::Auto, true);
+    Scene scene(1, FieldPath::Fast, true);
     int depth = 0;
     scene.controls.onDoEvents = [&] {
         if (depth == 49) return;
@@ -165,16 +199,15 @@ void BM_WhiteLightBurst(benchmark::State& state) {
         benchmark::DoNotOptimize(scene.d->Pic2.pixels().data());
     }
     reportEvaluations(state, scene, (49 + 59) * scene.evaluations());
+    state.SetLabel(scene.d->kernels->name);
 }
 BENCHMARK(BM_WhiteLightBurst)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // One white-light block of K steps on the whole grid at step 1, the kernel alone (no run, so no
-// gap bounds its size): the portable blocks, and the AVX2 ones where the processor has them.
-void stepsBlock(benchmark::State& state, bool avx2) {
-    if (avx2 && !field::avx2Supported()) {
-        state.SkipWithError("no AVX2 and FMA here");
-        return;
-    }
+// gap bounds its size), of the implementation named, where the processor has it.
+void stepsBlock(benchmark::State& state, const char* name) {
+    if (!kernelsHere(state, name)) return;
+    const field::Kernels& kernels = *field::findKernels(name);
     const KernelScene scene;
     const std::size_t groups = (scene.points + 3) / 4;
     field::StepsJob job;
@@ -187,18 +220,33 @@ void stepsBlock(benchmark::State& state, bool avx2) {
     job.stride = 4 * groups;
     field::FieldTally tally;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(avx2 ? field::stepsBlockAvx2(job, 0, groups, tally, nullptr)
-                                      : field::stepsBlockPortable(job, 0, groups, tally, nullptr));
+        benchmark::DoNotOptimize(kernels.stepsBlock(job, 0, groups, tally, nullptr));
         benchmark::ClobberMemory();
     }
     state.counters["evals"] = static_cast<double>(scene.points) * job.count * job.steps;
 }
-void BM_StepsBlock_Portable(benchmark::State& state) { stepsBlock(state, false); }
-void BM_StepsBlock_Avx2(benchmark::State& state) { stepsBlock(state, true); }
+void BM_StepsBlock_Portable(benchmark::State& state) { stepsBlock(state, "portable"); }
+void BM_StepsBlock_Avx2(benchmark::State& state) { stepsBlock(state, "avx2"); }
+void BM_StepsBlock_Avx512(benchmark::State& state) { stepsBlock(state, "avx512"); }
 BENCHMARK(BM_StepsBlock_Portable)->Arg(2)->Arg(8)->Arg(32)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StepsBlock_Avx2)->Arg(2)->Arg(8)->Arg(32)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StepsBlock_Avx512)->Arg(2)->Arg(8)->Arg(32)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace diffraction
 
-BENCHMARK_MAIN();
+// The implementation is chosen before anything is measured: a name that this processor lacks
+// stops the program rather than measure another.
+int main(int argc, char** argv) {
+    try {
+        diffraction::field::defaultKernels();
+    } catch (const diffraction::Error& e) {
+        std::fprintf(stderr, "field_bench: %s\n", e.what());
+        return 2;
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

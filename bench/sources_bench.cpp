@@ -13,6 +13,7 @@
 #include "core/diffraction.h"
 #include "core/source_plane.h"
 #include "core/work_space.h"
+#include "kernels/kernels.h"
 #include "support/fake_controls.h"
 
 namespace diffraction {
@@ -33,7 +34,12 @@ SourceList sourcesOf(Set set) {
     return ordered(list);
 }
 
-void whiteLight(benchmark::State& state, FieldPath path) {
+// `kernels`: an implementation by name, or null for the program's choice (DIFFRACTION_KERNELS).
+void whiteLight(benchmark::State& state, const char* kernels) {
+    if (kernels && !field::findKernels(kernels)) {
+        state.SkipWithError((std::string(kernels) + " не на этом процессоре").c_str());
+        return;
+    }
     const Set set = static_cast<Set>(state.range(0));
     FakeControls controls;
     Diffraction d(controls);
@@ -45,7 +51,7 @@ void whiteLight(benchmark::State& state, FieldPath path) {
         d.SETUP_SCENE(sourcesOf(set));
     controls.slider1 = static_cast<int>(state.range(1));
     controls.check1 = 1;
-    d.fieldPath = path;
+    if (kernels) d.kernels = field::findKernels(kernels);
     for (auto _ : state) {
         d.START_RUN();
         benchmark::DoNotOptimize(d.Pic2.pixels().data());
@@ -61,8 +67,8 @@ void whiteLight(benchmark::State& state, FieldPath path) {
     state.counters["resumed"] = static_cast<double>(stats.resumedBlocks) / runs;
 }
 
-void BM_WhiteLight(benchmark::State& state) { whiteLight(state, FieldPath::Auto); }
-void BM_WhiteLight_Portable(benchmark::State& state) { whiteLight(state, FieldPath::Portable); }
+void BM_WhiteLight(benchmark::State& state) { whiteLight(state, nullptr); }
+void BM_WhiteLight_Portable(benchmark::State& state) { whiteLight(state, "portable"); }
 
 // Sets: 0 the random 30, 1 the grating of 9, 2 the slit of 21, 3 sixty; the drawing step 1.
 void sets(benchmark::internal::Benchmark* b) {

@@ -4,11 +4,15 @@
 
 namespace diffraction::field {
 
-bool runBlockElsewhere(BlockRunner& runner, const StepsJob& job, const Grid& grid,
-                       ChunkResults& results, float* total) {
+bool startBlockElsewhere(BlockRunner& runner, const StepsJob& job, const Grid& grid) {
     if (job.resume || job.carry) throw Error("блок белого света: продолжение без поворота");
+    return runner.start(job, grid.groups);
+}
+
+bool finishBlockElsewhere(BlockRunner& runner, const StepsJob& job, const Grid& grid,
+                          ChunkResults& results, float* total) {
     FieldTally tally;
-    const BlockRunner::Outcome outcome = runner.run(job, grid.groups, tally);
+    const BlockRunner::Outcome outcome = runner.finish(tally);
     if (outcome == BlockRunner::Outcome::Unavailable) return false;
     results.reset(1);
     results.tallies[0] = tally;

@@ -16,20 +16,26 @@ public:
     virtual ~BlockRunner() = default;
     enum class Outcome {
         Done,        // every group computed, every phase finite
-        NotFinite,   // some phase was not finite, as stepsBlockPortable's false
-        Unavailable  // nothing computed: the caller computes the block itself
+        NotFinite,   // some phase was not finite, as a stepsBlock's false
+        Unavailable  // nothing usable computed: the caller computes the block itself
     };
-    // The portable kernel on groups [0, groups) of `job`, its intensities into job.intensity
-    // and what it met into `tally`. The job always starts accurately (resume false, carry
-    // null): a runner has none of the program's memory.
-    virtual Outcome run(const StepsJob& job, std::size_t groups, FieldTally& tally) = 0;
+    // Starts the portable kernel on groups [0, groups) of `job` and returns at once: false when
+    // it cannot take the block (nothing started). The job always starts accurately (resume
+    // false, carry null): a runner has none of the program's memory. Until finish or abandon,
+    // the caller changes nothing the job points to, and reads nothing of job.intensity.
+    virtual bool start(const StepsJob& job, std::size_t groups) = 0;
+    // Awaits the block started: its intensities in job.intensity and what it met in `tally`.
+    virtual Outcome finish(FieldTally& tally) = 0;
+    // Drops the block started: nothing more of it is written, and finish is not called.
+    virtual void abandon() = 0;
 };
 
-// The block through `runner`, its points gathered into job.px and job.py: the sums of
-// intensities in the order of the points into total[0, job.steps), and one result into
-// `results`. False when the runner could not take it, with `results` and `total` untouched.
-// `job` must start accurately (BlockRunner::run).
-bool runBlockElsewhere(BlockRunner& runner, const StepsJob& job, const Grid& grid,
-                       ChunkResults& results, float* total);
+// Starts the block through `runner` (BlockRunner::start), its points gathered into job.px and
+// job.py; then finishBlockElsewhere awaits it: the sums of intensities in the order of the
+// points into total[0, job.steps), and one result into `results`. False when the runner could
+// not compute it, with `results` and `total` untouched.
+bool startBlockElsewhere(BlockRunner& runner, const StepsJob& job, const Grid& grid);
+bool finishBlockElsewhere(BlockRunner& runner, const StepsJob& job, const Grid& grid,
+                          ChunkResults& results, float* total);
 
 }  // namespace diffraction::field

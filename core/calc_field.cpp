@@ -1,12 +1,13 @@
 // CALC_FIELD: the plain loops' results, bit for bit, from the fast computation of
-// core/field_fast.h. Chunks of points go to the team; the sum of intensities is taken on this
+// kernels/field_fast.h. Chunks of points go to the team; the sum of intensities is taken on this
 // thread in the order of the points, and the counters are set here as the plain loops leave them.
 #include <algorithm>
 
 #include "core/diffraction.h"
-#include "core/parallel.h"
 #include "core/work_space.h"
 #include "kernels/field_fast.h"
+#include "kernels/kernels.h"
+#include "parallel/parallel.h"
 #include "state/checked.h"
 
 namespace diffraction {
@@ -46,7 +47,7 @@ void Diffraction::CALC_FIELD() {
     job.T = S.T;
     job.intensity = w.intensity.data();
 
-    const bool avx2 = fieldPath == FieldPath::Auto && field::avx2Supported();
+    const field::Kernels& fast = *kernels;
     float* plane2 = &S.SCR(0, 0, 2);
     const int maxThreads = parallel::maxThreads();
     const std::size_t chunkGroups = grid.chunkGroups(maxThreads, 16, 64);
@@ -69,9 +70,7 @@ void Diffraction::CALC_FIELD() {
             const std::size_t end = std::min(4 * g1, grid.points);
             field::gatherPoints(S, grid, 4 * g0, 4 * g1, w.px.data(), w.py.data());
             field::FieldTally& tally = results.tallies[chunk];
-            const bool ok = avx2 ? field::fieldBlockAvx2(job, g0, g1, tally, seam)
-                                 : field::fieldBlockPortable(job, 4 * g0, end, tally, seam);
-            if (!ok) return;
+            if (!fast.fieldBlock(job, g0, g1, tally, seam)) return;
             for (std::size_t p = 4 * g0; p < end; ++p) {
                 w.saved[p] = plane2[grid.at(p)];
                 plane2[grid.at(p)] = w.intensity[p];
@@ -92,7 +91,7 @@ void Diffraction::CALC_FIELD() {
     stats.recomputed = tally.recomputed;
     stats.libm = tally.libm;
     stats.threads = static_cast<int>(std::min<std::size_t>(chunks, maxThreads));
-    stats.avx2 = avx2;
+    stats.kernels = fast.name;
     if (!results.allOk()) {
         // A phase is not finite: the plain loops raise the error at the point where it occurs,
         // with the counters and the intensities written so far as they leave them.

@@ -20,6 +20,7 @@ namespace diffraction {
 
 namespace field {
 class BlockRunner;
+struct Kernels;
 struct KernelSeam;
 struct RunAhead;
 struct FieldStats;
@@ -27,10 +28,9 @@ struct WhiteLightStats;
 struct WorkSpace;
 }  // namespace field
 
-// Which field computation CALC_FIELD uses. Auto picks the fastest the processor supports;
-// Portable forces the fast computation's plain C++ path, which every processor runs; Reference
-// the plain step-by-step loops.
-enum class FieldPath { Auto, Portable, Reference };
+// Which field computation CALC_FIELD uses: the fast one, with the kernels of `kernels`, or the
+// plain step-by-step loops.
+enum class FieldPath { Fast, Reference };
 
 class Diffraction {
 public:
@@ -79,12 +79,15 @@ public:
 
     // Folders searched for RAD635.DAT after the current directory, in order.
     std::vector<std::filesystem::path> dataFolders;
-    FieldPath fieldPath = FieldPath::Auto;
+    FieldPath fieldPath = FieldPath::Fast;
+    // The implementation of the fast kernels (kernels/kernels.h): the program's choice, made once
+    // at start; tests and benchmarks may name another.
+    const field::Kernels* kernels;
     // A seam for tests only: disturbs the vector kernel's values or switches its guard off.
     // Null in the program.
     const field::KernelSeam* seam = nullptr;
-    // Where the portable white-light blocks run when not on the program's own threads (the
-    // page's workers); null: on them.
+    // Where white-light blocks run when not on the program's own threads (the page's workers,
+    // with the portable kernels); null: on them.
     field::BlockRunner* blockRunner = nullptr;
 
     // Runs nested inside the event points of white-light runs, at most this many on the stack.
@@ -123,7 +126,7 @@ private:
     int planSteps(int wanted, double* T) const;
     double now() const;  // seconds, by `clock` when it is set
     bool canGoOn(std::uint64_t owner);
-    bool computeBlock(int wanted, std::uint64_t owner, bool avx2);
+    bool computeBlock(int wanted, std::uint64_t owner);
     void takeStep();
     void applySteps();
     Controls& C;

@@ -9,7 +9,7 @@
 #include <memory>
 #include <thread>
 
-#include "core/parallel.h"
+#include "parallel/parallel.h"
 
 namespace diffraction::field {
 

@@ -63,7 +63,7 @@ std::string describeScreenPlane(const ScreenPicture& picture) {
 
 std::string sourcePlaneKeys() {
     return "Щелчок ставит или убирает источник; стрелки двигают курсор, пробел ставит или "
-           "убирает источник под ним; клавиша меню — заготовки.";
+           "убирает источник под ним; клавиша меню — заготовки опытов.";
 }
 
 std::string runEnded(const ScreenPicture& picture) {

@@ -3,9 +3,10 @@
 #include <vector>
 
 #include "core/diffraction.h"
-#include "core/parallel.h"
 #include "core/white_light.h"
 #include "core/work_space.h"
+#include "kernels/kernels.h"
+#include "parallel/parallel.h"
 #include "state/checked.h"
 
 namespace diffraction {
@@ -19,7 +20,7 @@ std::int16_t pastTheGrid(std::int16_t step) {
 }  // namespace
 
 Diffraction::Diffraction(Controls& controls)
-    : C(controls), work_(std::make_unique<field::WorkSpace>()) {
+    : kernels(&field::defaultKernels()), C(controls), work_(std::make_unique<field::WorkSpace>()) {
     C.beforeHandler = [this] { settle(); };
 }
 
@@ -95,7 +96,7 @@ void Diffraction::runOnce() {
         C.setProgressBar1Max(291);
         field::RunAhead ahead;
         ahead.id = ++work_->white.runs;
-        work_->white.prepareCarry();
+        work_->white.prepareCarry(S.KIST);
         // F is shared: a white-light run nested in DoEvents leaves it at 745, so this loop ends
         // after its current step and paints once more from the sums the nested run left.
         for (S.F = kFirstFrequency; S.F <= kLastFrequency; S.F = nextFrequency(S.F)) {

@@ -24,8 +24,9 @@
 #include "core/block_runner.h"
 #include "core/diffraction.h"
 #include "core/field_settings.h"
-#include "core/parallel.h"
 #include "core/work_space.h"
+#include "kernels/kernels.h"
+#include "parallel/parallel.h"
 #include "state/checked.h"
 
 namespace diffraction {
@@ -82,7 +83,7 @@ bool Diffraction::canGoOn(std::uint64_t owner) {
 
 // Computes the block of up to `wanted` steps from the present one. False, with the block owned by
 // nobody, when it cannot be made.
-bool Diffraction::computeBlock(int wanted, std::uint64_t owner, bool avx2) {
+bool Diffraction::computeBlock(int wanted, std::uint64_t owner) {
     field::WhiteLightWork& w = work_->white;
     field::Block& b = w.block;
     // A nested run's blocks belong to that run. prepareSteps checks that the argument covers the
@@ -98,7 +99,8 @@ bool Diffraction::computeBlock(int wanted, std::uint64_t owner, bool avx2) {
     job.steps = planSteps(wanted, job.T);
     job.count = count;
     job.L2 = S.L2;
-    if (count <= field::kCarriedSources && !w.carry.empty()) job.carry = w.carry.data();
+    const field::Grid grid(S.HS);
+    if (w.carries(count, grid.groups)) job.carry = w.carry.data();
     if (resume && job.carry) {
         job.resume = true;
         job.carriedT = b.T[b.steps - 1];
@@ -111,7 +113,6 @@ bool Diffraction::computeBlock(int wanted, std::uint64_t owner, bool avx2) {
         if (!field::prepareSteps(job)) return false;
     }
 
-    const field::Grid grid(S.HS);
     w.px.resize(4 * grid.groups);
     w.py.resize(4 * grid.groups);
     w.sources.gather(S, count);
@@ -122,10 +123,7 @@ bool Diffraction::computeBlock(int wanted, std::uint64_t owner, bool avx2) {
     job.px = w.px.data();
     job.py = w.py.data();
     job.points = grid.points;
-    b.stride = 4 * grid.groups;
-    b.intensity.resize(b.stride * job.steps);
-    job.intensity = b.intensity.data();
-    job.stride = b.stride;
+    job.stride = 4 * grid.groups;
 
     const int K = job.steps;
     const std::size_t chunkGroups =
@@ -139,20 +137,40 @@ bool Diffraction::computeBlock(int wanted, std::uint64_t owner, bool avx2) {
     float total[field::kMaxBlockSteps] = {};
     // Going on, the block before gathered the same points.
     bool gathered = job.resume;
-    bool elsewhere = false;
-    if (blockRunner && !avx2) {
+    // A runner computes the block while this thread brings SCR plane 2 and COL up to date for
+    // the steps taken from the block before, whose intensities it still reads: the runner's go
+    // to the other buffer. If that raises, the block is dropped and the error is the one the
+    // steps raise without a runner.
+    field::StepsJob fresh = job;
+    bool started = false;
+    if (blockRunner) {
         if (!gathered) field::gatherPoints(S, grid, 0, 4 * grid.groups, w.px.data(), w.py.data());
         gathered = true;
         // A runner has none of this program's memory: it gets the block from an accurate start.
-        field::StepsJob fresh = job;
         fresh.carry = nullptr;
         fresh.resume = false;
-        if (field::prepareSteps(fresh) &&
-            field::runBlockElsewhere(*blockRunner, fresh, grid, results, total)) {
-            elsewhere = true;
-            job = fresh;
+        if (field::prepareSteps(fresh)) {
+            w.spare.resize(fresh.stride * K);
+            fresh.intensity = w.spare.data();
+            started = field::startBlockElsewhere(*blockRunner, fresh, grid);
         }
     }
+    try {
+        applySteps();
+    } catch (...) {
+        if (started) blockRunner->abandon();
+        throw;
+    }
+    const bool elsewhere =
+        started && field::finishBlockElsewhere(*blockRunner, fresh, grid, results, total);
+    if (elsewhere) {
+        job = fresh;
+        std::swap(b.intensity, w.spare);
+    } else {
+        b.intensity.resize(job.stride * K);
+        job.intensity = b.intensity.data();
+    }
+    b.stride = job.stride;
     w.chunks.run(
         elsewhere ? 0 : chunks,
         [&](std::size_t chunk) {
@@ -160,8 +178,7 @@ bool Diffraction::computeBlock(int wanted, std::uint64_t owner, bool avx2) {
             const std::size_t g1 = std::min(grid.groups, g0 + chunkGroups);
             if (!gathered) field::gatherPoints(S, grid, 4 * g0, 4 * g1, w.px.data(), w.py.data());
             field::FieldTally& tally = results.tallies[chunk];
-            results.ok[chunk] = avx2 ? field::stepsBlockAvx2(job, g0, g1, tally, seam)
-                                     : field::stepsBlockPortable(job, g0, g1, tally, seam);
+            results.ok[chunk] = kernels->stepsBlock(job, g0, g1, tally, seam);
         },
         [&](std::size_t chunk) {
             const std::size_t p0 = 4 * chunk * chunkGroups;
@@ -201,7 +218,7 @@ bool Diffraction::computeBlock(int wanted, std::uint64_t owner, bool avx2) {
     field::WhiteLightStats& stats = w.stats;
     stats.blocks += 1;
     stats.resumedBlocks += job.resume ? 1 : 0;
-    stats.avx2Blocks += avx2 ? 1 : 0;
+    if (!elsewhere) stats.kernels = kernels->name;
     stats.evaluations += static_cast<std::int64_t>(grid.points) * count * K;
     const field::FieldTally tally = results.total();
     stats.recomputed += tally.recomputed;
@@ -311,10 +328,11 @@ void Diffraction::whiteLightStep(field::RunAhead& run) {
         // single step: it has no accurate start. Without this, a core that another program
         // shares, where a block of two from an accurate start exceeds the gap, made the run
         // alternate single steps and such blocks, dropping the rotation at every single step.
-        applySteps();  // the steps taken from the block before, whose results this one replaces
-        const bool avx2 = fieldPath == FieldPath::Auto && field::avx2Supported();
+        // The steps taken from the block before, whose results this one replaces (with a runner,
+        // the block brings them up to date while the runner computes).
+        if (!blockRunner) applySteps();
         const double start = now();
-        ahead = stepCannotRaise(S) && computeBlock(run.nextSteps, run.id, avx2);
+        ahead = stepCannotRaise(S) && computeBlock(run.nextSteps, run.id);
         if (ahead) {
             const double seconds = now() - start;
             w.stats.longestBlockSeconds = std::max(w.stats.longestBlockSeconds, seconds);

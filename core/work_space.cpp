@@ -118,8 +118,10 @@ void addInPointOrder(const StepsJob& job, std::size_t p0, std::size_t end, float
     }
 }
 
-void WhiteLightWork::prepareCarry() {
-    if (carry.empty()) carry.assign(8 * Grid(1).groups * kCarriedSources, 0.0);
+void WhiteLightWork::prepareCarry(int sources) {
+    const std::size_t size =
+        8 * Grid(1).groups * static_cast<std::size_t>(std::clamp(sources, 1, kCarriedSources));
+    if (carry.size() < size) carry.assign(size, 0.0);
 }
 
 }  // namespace diffraction::field

@@ -122,7 +122,6 @@ struct Block {
 // Counts of a program's white-light steps since they were last cleared.
 struct WhiteLightStats {
     std::int64_t blocks = 0;         // blocks computed
-    std::int64_t avx2Blocks = 0;     // of them, by the AVX2 kernel
     std::int64_t resumedBlocks = 0;  // of them, going on from the rotation of the block before
     std::int64_t stepsAhead = 0;     // steps taken from blocks
     std::int64_t stepsSingle = 0;    // single steps: CALC_FIELD and the colour sums
@@ -130,23 +129,34 @@ struct WhiteLightStats {
     std::int64_t recomputed = 0;     // steps of a sum redone with the C library
     std::int64_t libm = 0;           // point-steps beyond the kernel's range
     double longestBlockSeconds = 0;  // the longest time a block took
+    // The implementation that computed the last block on the program's own threads (null: none).
+    const char* kernels = nullptr;
 };
 
-// The rotation carried from block to block is kept for up to this many sources (the setup's),
-// on the grid of step 1 and any coarser one: 19.4 MB. More sources start every block anew.
-inline constexpr int kCarriedSources = 30;
+// The rotation carried from block to block is kept for up to this many sources (IST's 60 that a
+// teacher may place), on the grid of step 1 and any coarser one: 8 doubles a group of points and
+// source, 19.4 MB for the setup's 30, 38.8 MB for 60. More sources start every block anew.
+inline constexpr int kCarriedSources = 60;
 
 struct WhiteLightWork {
     std::uint64_t runs = 0;  // white-light runs started, for their ids
     // Calls of settle: after one, the state may have been changed from outside the run.
     std::uint64_t settles = 0;
     Block block;
-    // StepsJob::carry for kCarriedSources on the finest grid: allocated and written through
-    // before the first run, so that no block meets its pages' first faults.
+    // StepsJob::carry for `sources` (at most kCarriedSources) on the finest grid: allocated and
+    // written through before a run, so that no block meets its pages' first faults; it grows
+    // with the sources of the runs and never shrinks.
     std::vector<double> carry;
-    void prepareCarry();
+    void prepareCarry(int sources);
+    // Whether it holds a block of `count` sources on a grid of `groups` groups.
+    bool carries(int count, std::size_t groups) const {
+        return count <= kCarriedSources &&
+               8 * groups * static_cast<std::size_t>(count) <= carry.size();
+    }
     std::vector<double> px, py;
     Sources sources;
+    // Where a block runner writes the next block's intensities while the block's are still read.
+    std::vector<float> spare;
     OrderedChunks chunks;
     ChunkResults results;
     WhiteLightStats stats;

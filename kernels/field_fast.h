@@ -3,8 +3,9 @@
 // loops.
 //
 // Points are numbered in the order the plain loops visit them (X outer, Y inner). A block
-// function computes the intensities of a range of points; it returns false when a phase is not
-// finite, and the caller then replays the plain loops, which raise the error where it occurs.
+// function (an implementation's fieldBlock, kernels/kernels.h) computes the intensities of a range
+// of groups of four points; it returns false when a phase is not finite, and the caller then
+// replays the plain loops, which raise the error where it occurs.
 #pragma once
 
 #include <cstddef>
@@ -49,8 +50,8 @@ struct FieldStats {
     std::int64_t recomputed = 0;
     std::int64_t libm = 0;
     int threads = 0;
-    bool replayed = false;  // a phase was not finite: the plain loops ran instead
-    bool avx2 = false;      // the AVX2 blocks ran (else the portable ones)
+    bool replayed = false;          // a phase was not finite: the plain loops ran instead
+    const char* kernels = nullptr;  // the name of the implementation that ran (kernels/kernels.h)
 };
 
 // One point with the C library's sqrt, sin and cos, exactly as the plain loops compute it.
@@ -66,20 +67,6 @@ PointResult fieldPoint(const FieldJob& job, std::size_t p);
 bool fieldPointsWithLibrary(const FieldJob& job, std::size_t first, std::size_t end,
                             FieldTally& tally);
 
-// Points [first, end) with the portable kernel, two to a vector; a pair whose phases may leave
-// the kernel's range goes through fieldPoint instead.
-bool fieldBlockPortable(const FieldJob& job, std::size_t first, std::size_t end, FieldTally& tally,
-                        const KernelSeam* seam = nullptr);
-
-// True when the processor runs AVX2 and FMA instructions and the AVX2 blocks are built in
-// (only on x86-64).
-bool avx2Supported();
-
-// Groups of four points [firstGroup, endGroup) with the AVX2 kernel; a group whose phases may
-// leave the kernel's range goes through fieldPoint instead.
-bool fieldBlockAvx2(const FieldJob& job, std::size_t firstGroup, std::size_t endGroup,
-                    FieldTally& tally, const KernelSeam* seam = nullptr);
-
 // The kernel's range: beyond it, and for a phase that is not finite, std::sin and std::cos.
 inline constexpr double kKernelRange = 0x1p20;
 
@@ -87,13 +74,8 @@ inline constexpr double kKernelRange = 0x1p20;
 // library's sin and cos; the argument for its size stands in field_avx2.cpp.
 inline constexpr double kMidpointBound = 0x1p-36;
 
-// The kernels' absolute error for |x| <= kKernelRange, as proven in field_avx2.cpp and
-// field_portable.cpp.
+// The kernels' absolute error for |x| <= kKernelRange, as proven in avx2/field_avx2.cpp and
+// portable/field_portable.cpp.
 inline constexpr double kKernelError = 0x1p-37;
-
-// For tests: the kernels on n arguments, |x| <= kKernelRange (for the AVX2 one, n a multiple of
-// 4 and avx2Supported()).
-void sincosPortable(const double* x, double* s, double* c, std::size_t n);
-void sincosAvx2(const double* x, double* s, double* c, std::size_t n);
 
 }  // namespace diffraction::field

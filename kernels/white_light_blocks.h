@@ -2,7 +2,8 @@
 // fl(R2·T_k) with the same R2 at every step, so the sine and cosine are computed accurately at
 // the first step of a block and then carried from one wave number to the next by a rotation.
 // The float sums of sines and cosines come out as the plain loops' bits; the argument stands in
-// white_light_portable.cpp.
+// portable/white_light_portable.cpp. An implementation's stepsBlock (kernels/kernels.h) computes
+// every step of a block for a range of groups, and returns false when a phase is not finite.
 //
 // Points are numbered as in the plain loops (X outer, Y inner) and held in groups of four, as in
 // kernels/field_fast.h.
@@ -68,12 +69,6 @@ struct StepsJob {
 // from the accurate start. Fills `delta` and `guard`.
 bool prepareSteps(StepsJob& job);
 
-// Groups [firstGroup, endGroup) for every step of the block. False when a phase is not finite.
-bool stepsBlockPortable(const StepsJob& job, std::size_t firstGroup, std::size_t endGroup,
-                        FieldTally& tally, const KernelSeam* seam);
-bool stepsBlockAvx2(const StepsJob& job, std::size_t firstGroup, std::size_t endGroup,
-                    FieldTally& tally, const KernelSeam* seam);
-
 // The largest wave number of the block, or its step if that is larger, or carriedTmax going on:
 // what the range of the accurate kernel is checked against. A group beyond it leaves nothing in
 // `carry`, and stays beyond it in every block that goes on.
@@ -86,10 +81,5 @@ bool groupInRange(const StepsJob& job, std::size_t p, double Tmax);
 
 // The group of four points at p step by step with fieldPoint: for points beyond the kernel's range.
 bool stepsGroupWithLibrary(const StepsJob& job, std::size_t p, FieldTally& tally);
-
-// For tests: the accurate kernel on n arguments, |x| <= kAccurateRange (for the AVX2 one, n a
-// multiple of 4 and avx2Supported()).
-void sincosAccuratePortable(const double* x, double* s, double* c, std::size_t n);
-void sincosAccurateAvx2(const double* x, double* s, double* c, std::size_t n);
 
 }  // namespace diffraction::field

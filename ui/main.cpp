@@ -4,6 +4,8 @@
 #include <QIcon>
 #include <QTimer>
 
+#include "kernels/kernels.h"
+#include "state/error.h"
 #include "ui/arguments.h"
 #include "ui/main_window.h"
 #include "ui/russian.h"
@@ -20,6 +22,12 @@ int main(int argc, char* argv[]) {
         std::fputs((arguments.help ? diffraction::ui::usage() : diffraction::ui::version()).c_str(),
                    stdout);
         return 0;
+    }
+    try {
+        diffraction::field::defaultKernels();  // chosen once, before anything computes
+    } catch (const diffraction::Error& e) {
+        std::fprintf(stderr, "дифракция: %s\n", e.what());
+        return 2;
     }
     QApplication app(argc, argv);
     diffraction::ui::installQtRussian(app);

@@ -24,6 +24,7 @@
 #include "ui/error_report.h"
 #include "ui/layout.h"
 #include "ui/picture_widget.h"
+#include "ui/show_window.h"
 
 namespace diffraction::ui {
 
@@ -149,8 +150,14 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
     applyLayout();
     describePictures();
 
-    core_.Pic1.onRefresh = [this] { pic1_->takeSurface(); };
-    core_.Pic2.onRefresh = [this] { pic2_->takeSurface(); };
+    core_.Pic1.onRefresh = [this] {
+        pic1_->takeSurface();
+        showPictures();
+    };
+    core_.Pic2.onRefresh = [this] {
+        pic2_->takeSurface();
+        showPictures();
+    };
     // Beside the program, then its installed data folder: relative to the installed program,
     // so that an installation moved as a whole keeps working, and where the build put it.
     const std::filesystem::path programDir(QCoreApplication::applicationDirPath().toStdU16String());
@@ -174,6 +181,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
     // Enter in the field is «Старт».
     connect(text1_, &QLineEdit::returnPressed, this, [this] { handle(Control::Command6); });
     setUpPlanes();
+    setUpLesson();
 }
 
 MainWindow::~MainWindow() {
@@ -237,6 +245,7 @@ void MainWindow::setReadout(const std::string& text) {
 // The readout's lines, and the line about the source plane below them when there is one.
 void MainWindow::showReadout() {
     readout_->setText(status_.isEmpty() ? readoutText_ : readoutText_ + '\n' + status_);
+    if (show_) show_->setReadout(readout_->text());
 }
 
 namespace {

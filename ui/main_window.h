@@ -23,6 +23,7 @@ class QSlider;
 namespace diffraction::ui {
 
 class PictureWidget;
+class ShowWindow;
 namespace accessibility {
 class FocusRing;
 }
@@ -93,6 +94,23 @@ private:
     bool handle(Control control, int value = 0, const std::string& text = {});
     // The source plane's editing, its menu and the screen plane's (ui/plane_menus.cpp).
     void setUpPlanes();
+    // Показ and the help: their keys and buttons (ui/lesson.cpp).
+    void setUpLesson();
+    void lessonKey(int key);
+    void showPictures();  // hands the planes' pictures to Показ while it is open
+    void closeShow();
+
+public:
+    // Показ: the screen plane alone, or both planes, over the whole screen; F5, Shift+F5.
+    void openShow(bool bothPlanes);
+    ShowWindow* showWindow() const { return show_; }
+    // The help window, «Справка — дифракция»: F1.
+    void openHelp();
+    QWidget* helpWindow() const { return help_; }
+
+private:
+    ShowWindow* show_ = nullptr;
+    QWidget* help_ = nullptr;
 
     Diffraction core_{*this};
     ControlEvents events_{core_, *this};

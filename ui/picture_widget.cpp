@@ -95,6 +95,11 @@ void PictureWidget::mousePressEvent(QMouseEvent* event) {
     QWidget::mousePressEvent(event);
 }
 
+void PictureWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (onDoubleClick && event->button() == Qt::LeftButton) return onDoubleClick();
+    QWidget::mouseDoubleClickEvent(event);
+}
+
 void PictureWidget::keyPressEvent(QKeyEvent* event) {
     if (!toggled_) return QWidget::keyPressEvent(event);
     const int by = event->modifiers() & Qt::ShiftModifier ? 10 : 1;

@@ -29,6 +29,8 @@ public:
     void makeEditable(std::function<void(int px, int py)> clicked,
                       std::function<void(Point at)> toggled);
     const SourceCursor& cursor() const { return cursor_; }
+    // Called on a double click (the screen plane opens Показ so).
+    std::function<void()> onDoubleClick;
     // The picture's pixel under a point of the widget.
     QPoint picturePixel(QPoint widgetPoint) const;
 
@@ -36,6 +38,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;

@@ -80,13 +80,14 @@ Module.page = (() => {
   }
   // The window scaled by the largest factor at which it fits the viewport, one factor for every
   // control, text and picture, again after each change of the viewport (a resize, the browser's
-  // zoom or full screen). Below 1 it stays at 1, and the page scrolls to every control.
+  // zoom or full screen). Below 1 it shrinks down to 0.75 (a laptop's browser at 125 % fits so);
+  // below that it stays at 0.75, and the page scrolls to every control.
   // (The window is zoomed, not transformed: the browser then lays it out and rounds it to whole
   // screen pixels at that size, so texts are drawn at their size and the pictures end sharply.)
   function fit() {
     const width = Math.floor(layout.width / 15), height = Math.floor(layout.height / 15);
     const scale = Math.min(innerWidth / width, innerHeight / height);
-    document.documentElement.style.setProperty('--scale', Math.max(1, scale));
+    document.documentElement.style.setProperty('--scale', Math.max(0.75, scale));
   }
   addEventListener('resize', fit);
   fit();
@@ -196,6 +197,7 @@ Module.page = (() => {
       } else {
         element.textContent = text;
       }
+      if (id === 'Readout') Module.lesson.refresh();
     },
     // The picture's pixels are red, green, blue and a zero byte: opaque in the canvas.
     showPicture(id, pixels) {
@@ -203,6 +205,7 @@ Module.page = (() => {
       data.set(pixels);
       for (let i = 3; i < data.length; i += 4) data[i] = 255;
       contexts[id].putImageData(images[id], 0, 0);
+      Module.lesson.refresh();
     },
     // A message to the page's own port comes back as the next task, with none of the 4 ms
     // that browsers add to a chain of zero timeouts.

@@ -140,7 +140,8 @@ Module.planes = (() => {
     started: openFragment,
     setMenuEntries(id, lines) {
       const menu = $(id);
-      lines.split('\n').filter(Boolean).forEach((name, k) => entry(menu, name, () => post('Preset', k)));
+      lines.split('\n').filter(Boolean).forEach((name, k) =>
+        entry(menu, name, () => post('Preset', k)));
       menu.append(Object.assign(document.createElement('hr'), {role: 'separator'}));
       entry(menu, 'Копировать опыт', () => post('CopyExperiment', 0));
       entry(menu, 'Сохранить картинку…', () => post('SavePicture', 1));

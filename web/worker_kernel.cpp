@@ -3,6 +3,7 @@
 // script writes the piece into these buffers, calls worker_run and reads the intensities back.
 #include <cstddef>
 
+#include "kernels/kernels.h"
 #include "kernels/steps_job_header.h"
 #include "kernels/white_light_blocks.h"
 
@@ -38,7 +39,9 @@ int worker_run() {
     j.intensity = intensity;
     j.stride = 4 * groups;
     field::FieldTally tally;
-    const bool ok = field::stepsBlockPortable(j, 0, groups, tally, nullptr);
+    // The portable kernels, the only ones built for WebAssembly, by name: this module has no
+    // environment to read DIFFRACTION_KERNELS from.
+    const bool ok = field::findKernels("portable")->stepsBlock(j, 0, groups, tally, nullptr);
     piece::packTally(tally, header);
     return ok ? piece::kDone : piece::kNotFinite;
 }

@@ -17,7 +17,8 @@ Module.workers = (() => {
   if (!(wanted >= 0 && wanted <= 64)) wanted = 0;
   const pool = [];
   let live = false, failed = false;
-  let abandon = null;  // ends the block in flight when the pool fails
+  // The block in flight, whose pieces' answers it takes (null: none, or it was dropped).
+  let inFlight = null;
   let blockId = 0;
   const spare = [];  // buffers for the intensities of pieces
   const kMaxSpare = 16;
@@ -45,7 +46,7 @@ Module.workers = (() => {
       worker.terminate();
     }
     pool.length = 0;
-    if (abandon) abandon();
+    if (inFlight) inFlight.fail();
   }
 
   // The worker's oldest piece, if any, is due within its bound from now.
@@ -55,6 +56,20 @@ Module.workers = (() => {
     const ms = bound(worker.pending[0]);
     worker.timer = setTimeout(
         () => fail(`рабочий поток не вернул часть блока за ${(ms / 1000).toFixed(1)} с`), ms);
+  }
+
+  // A worker's answer to a piece: its clock goes on to its next piece, and the answer goes to
+  // its block unless that block was dropped.
+  function answered(worker, m) {
+    if (failed) return;
+    const terms = worker.pending.shift();
+    awaitNext(worker);
+    nsPerTerm = Math.max(nsPerTerm, m.ms * 1e6 / terms);
+    ++stats.pieces;
+    stats.workMs += m.ms;
+    if (m.result === answer.doesNotFit) return fail('часть блока не поместилась в рабочий поток');
+    if (inFlight && inFlight.id === m.id) inFlight.take(worker, m);
+    else if (spare.length < kMaxSpare) spare.push(m.intensity);
   }
 
   function startOne(url, module) {
@@ -70,8 +85,9 @@ Module.workers = (() => {
       };
       worker.onmessageerror = () => fail('сообщение рабочему потоку не прочитано');
       worker.onmessage = event => {
-        if (event.data.kind === 'ready') resolve(worker);
-        else reject(new Error(event.data.message));
+        if (event.data.kind !== 'ready') return reject(new Error(event.data.message));
+        worker.onmessage = event => answered(worker, event.data);
+        resolve(worker);
       };
       worker.postMessage({kind: 'start', module});
     });
@@ -109,7 +125,7 @@ Module.workers = (() => {
   // The block's groups [0, groups) over the pool: answer.done, answer.notFinite when some
   // phase was not finite, answer.unavailable when the pool failed (nothing is then taken from
   // it); the tally into the header's slots. Arguments are addresses in the program's memory,
-  // which no code of the program changes while this runs.
+  // which the program leaves as they are until the block ends or is dropped.
   function runPieces(headerAt, pxAt, pyAt, sxAt, syAt, intensityAt, stride) {
     const header = HEAPF64.slice(headerAt >> 3, (headerAt >> 3) + slot.size);
     const groups = header[slot.Groups], points = header[slot.Points];
@@ -121,10 +137,6 @@ Module.workers = (() => {
     let next = 0, outstanding = 0, result = answer.done, recomputed = 0, libm = 0;
     const start = performance.now();
     return new Promise(resolve => {
-      abandon = () => {
-        abandon = null;
-        resolve(answer.unavailable);
-      };
       const give = worker => {
         if (next === pieces) return;
         const i = next++;
@@ -147,15 +159,7 @@ Module.workers = (() => {
         if (worker.pending.length === 1) awaitNext(worker);
       };
       const take = (worker, m) => {
-        if (m.id !== id || failed) return;
-        const terms = worker.pending.shift();
-        awaitNext(worker);
-        nsPerTerm = Math.max(nsPerTerm, m.ms * 1e6 / terms);
         --outstanding;
-        ++stats.pieces;
-        stats.workMs += m.ms;
-        if (m.result === answer.doesNotFit)
-          return fail('часть блока не поместилась в рабочий поток');
         if (m.result === answer.notFinite) result = answer.notFinite;
         if (result === answer.done) {
           const width = 4 * (m.g1 - m.g0);
@@ -168,20 +172,21 @@ Module.workers = (() => {
         if (spare.length < kMaxSpare) spare.push(m.intensity);
         give(worker);
         if (outstanding > 0 || next < pieces) return;
-        abandon = null;
+        inFlight = null;
         HEAPF64[(headerAt >> 3) + slot.Recomputed] = recomputed;
         HEAPF64[(headerAt >> 3) + slot.Libm] = libm;
         if (result === answer.done) ++stats.blocks;
         stats.ms += performance.now() - start;
         resolve(result);
       };
-      for (const worker of pool) {
-        worker.onmessage = event => take(worker, event.data);
-        give(worker);
-      }
+      inFlight = {id, take, fail: () => resolve(answer.unavailable)};
+      for (const worker of pool) give(worker);
       for (const worker of pool) give(worker);
     });
   }
+
+  // The block started last: its promise, and a number that dropping it changes.
+  let current = null, generation = 0;
 
   return {
     stats,
@@ -189,9 +194,25 @@ Module.workers = (() => {
     usable() {
       return wanted > 0 && !failed;
     },
-    run(header, px, py, sx, sy, intensity, stride) {
-      return ready.then(ok => ok && live ? runPieces(header, px, py, sx, sy, intensity, stride)
-                                         : answer.unavailable);
+    // Starts the block's pieces (once the pool is ready) and returns at once; end() then
+    // resolves with its answer, as runPieces's.
+    begin(header, px, py, sx, sy, intensity, stride) {
+      const mine = ++generation;
+      current = ready.then(ok => ok && live && mine === generation
+                                     ? runPieces(header, px, py, sx, sy, intensity, stride)
+                                     : answer.unavailable);
+    },
+    end() {
+      const block = current;
+      current = null;
+      return block;
+    },
+    // Drops the block started: nothing more of it is sent or written; what its workers still
+    // compute is thrown away when it comes back.
+    drop() {
+      ++generation;
+      current = null;
+      inFlight = null;
     },
   };
 })();

@@ -1,5 +1,5 @@
 // The AVX2 and FMA blocks of the fast field computation. This file alone is compiled for that
-// target; CALC_FIELD calls it only after avx2Supported().
+// target; the table (kernels_avx2.cpp) offers it only where the processor has both.
 //
 // Why the sums come out as the plain loops' bits.
 //
@@ -38,7 +38,7 @@
 
 #include "kernels/avx2/begin_avx2.h"
 
-namespace diffraction::field {
+namespace diffraction::field::avx2 {
 
 namespace {
 
@@ -230,8 +230,8 @@ bool blocks(const FieldJob& job, const KernelSeam& seam, std::size_t firstGroup,
 
 }  // namespace
 
-bool fieldBlockAvx2(const FieldJob& shared, std::size_t firstGroup, std::size_t endGroup,
-                    FieldTally& tally, const KernelSeam* seam) {
+bool fieldBlock(const FieldJob& shared, std::size_t firstGroup, std::size_t endGroup,
+                FieldTally& tally, const KernelSeam* seam) {
     const FieldJob job = shared;  // a copy on this thread's stack, away from others' writes
     const KernelSeam none;
     const KernelSeam& s = seam ? *seam : none;
@@ -239,7 +239,7 @@ bool fieldBlockAvx2(const FieldJob& shared, std::size_t firstGroup, std::size_t 
                                : blocks<false>(job, s, firstGroup, endGroup, tally);
 }
 
-void sincosAvx2(const double* x, double* s, double* c, std::size_t n) {
+void sincos(const double* x, double* s, double* c, std::size_t n) {
     for (std::size_t i = 0; i + 4 <= n; i += 4) {
         const __m256d xs[1] = {_mm256_loadu_pd(x + i)};
         __m256d ss[1], cs[1];
@@ -249,6 +249,6 @@ void sincosAvx2(const double* x, double* s, double* c, std::size_t n) {
     }
 }
 
-}  // namespace diffraction::field
+}  // namespace diffraction::field::avx2
 
 #include "kernels/avx2/end_avx2.h"

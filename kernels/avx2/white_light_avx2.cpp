@@ -1,5 +1,6 @@
 // The rotation through the steps of a white-light block, four points to a vector. This file alone
-// of the white-light ones is compiled for AVX2; the run calls it only after avx2Supported(). Its
+// of the white-light ones is compiled for AVX2; the table (kernels_avx2.cpp) offers it only where
+// the processor has AVX2 and FMA. Its
 // operations are those of portable/white_light_portable.cpp, in the same order, except that the
 // rotation fuses each product into the sum after it: the accurate kernel gives the same values as
 // the portable one bit for bit, the rotated values differ from the portable ones in their last
@@ -15,7 +16,7 @@
 
 #include "kernels/avx2/begin_avx2.h"
 
-namespace diffraction::field {
+namespace diffraction::field::avx2 {
 
 namespace {
 
@@ -216,14 +217,14 @@ bool blocks(const StepsJob& job, std::size_t firstGroup, std::size_t endGroup, F
 
 }  // namespace
 
-bool stepsBlockAvx2(const StepsJob& shared, std::size_t firstGroup, std::size_t endGroup,
-                    FieldTally& tally, const KernelSeam* seam) {
+bool stepsBlock(const StepsJob& shared, std::size_t firstGroup, std::size_t endGroup,
+                FieldTally& tally, const KernelSeam* seam) {
     const StepsJob job = shared;  // a copy on this thread's stack, away from others' writes
     return seam && seam->perturbation != 0 ? blocks<true>(job, firstGroup, endGroup, tally, seam)
                                            : blocks<false>(job, firstGroup, endGroup, tally, seam);
 }
 
-void sincosAccurateAvx2(const double* x, double* s, double* c, std::size_t n) {
+void sincosAccurate(const double* x, double* s, double* c, std::size_t n) {
     for (std::size_t i = 0; i + 4 <= n; i += 4) {
         const __m256d xs[1] = {_mm256_loadu_pd(x + i)};
         __m256d ss[1], cs[1];
@@ -233,6 +234,6 @@ void sincosAccurateAvx2(const double* x, double* s, double* c, std::size_t n) {
     }
 }
 
-}  // namespace diffraction::field
+}  // namespace diffraction::field::avx2
 
 #include "kernels/avx2/end_avx2.h"

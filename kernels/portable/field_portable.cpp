@@ -1,6 +1,5 @@
-// The portable path of the fast field computation, which every processor without AVX2 runs: the
-// kernel two points to a vector (portable/two_doubles.h), and one point with the C library's
-// functions.
+// The portable blocks of the fast field computation, which every processor runs: the kernel two
+// points to a vector (portable/two_doubles.h).
 //
 // Why the sums come out as the plain loops' bits. The argument of avx2/field_avx2.cpp, whose kernel
 // uses fused multiply-adds, holds here with these steps, none of them fused:
@@ -17,13 +16,14 @@
 // them with the coefficients' add less than 2^-50. So the kernel's error is again below 2^-37
 // (kKernelError), and the guard of field_avx2.cpp, kMidpointBound, covers it with the same
 // margin: the tests add 2^-38 to every kernel value without changing a bit.
+#include <algorithm>
 #include <cmath>
 
 #include "kernels/field_fast.h"
 #include "kernels/portable/guarded_sum.h"
 #include "kernels/portable/two_doubles.h"
 
-namespace diffraction::field {
+namespace diffraction::field::portable {
 
 namespace {
 
@@ -144,56 +144,19 @@ bool blocks(const FieldJob& job, const KernelSeam& seam, std::size_t first, std:
 
 }  // namespace
 
-// The operations of the plain loops in their order and precision, written as they are so that
-// the compiler makes the same library calls (GCC joins the sine and cosine of one phase into
-// one sincos call, there as here). The sine and cosine of a finite phase are finite and the
-// sums stay below 1001 in size, so the plain loops' checks on them never fail; only the phase
-// is checked.
-PointResult fieldPoint(const FieldJob& job, std::size_t p) {
-    PointResult r;
-    const double px = job.px[p];
-    const double py = job.py[p];
-    for (int n = 0; n < job.count; ++n) {
-        const double ddy = job.sy[n] - py;
-        const double dy2 = ddy * ddy;
-        const double ddx = job.sx[n] - px;
-        const double dx2 = ddx * ddx;
-        r.R2 = std::sqrt(dx2 + dy2 + job.L2);
-        const double phase = r.R2 * job.T;
-        if (!std::isfinite(phase)) {
-            r.finite = false;
-            return r;
-        }
-        r.totSin = static_cast<float>(r.totSin + std::sin(phase));
-        r.totCos = static_cast<float>(r.totCos + std::cos(job.T * r.R2));
-    }
-    r.intensity = static_cast<float>(static_cast<double>(r.totSin) * r.totSin +
-                                     static_cast<double>(r.totCos) * r.totCos);
-    return r;
-}
-
-bool fieldPointsWithLibrary(const FieldJob& job, std::size_t first, std::size_t end,
-                            FieldTally& tally) {
-    for (std::size_t p = first; p < end; ++p) {
-        const PointResult r = fieldPoint(job, p);
-        if (!r.finite) return false;
-        job.intensity[p] = r.intensity;
-    }
-    tally.libm += static_cast<std::int64_t>(end - first);
-    return true;
-}
-
-bool fieldBlockPortable(const FieldJob& shared, std::size_t first, std::size_t end,
-                        FieldTally& tally, const KernelSeam* seam) {
+bool fieldBlock(const FieldJob& shared, std::size_t firstGroup, std::size_t endGroup,
+                FieldTally& tally, const KernelSeam* seam) {
     const FieldJob job = shared;  // a copy on this thread's stack, away from others' writes
+    const std::size_t first = 4 * firstGroup;
+    const std::size_t end = std::min(4 * endGroup, job.points);
     const KernelSeam none;
     const KernelSeam& s = seam ? *seam : none;
     return s.perturbation != 0 ? blocks<true>(job, s, first, end, tally)
                                : blocks<false>(job, s, first, end, tally);
 }
 
-void sincosPortable(const double* x, double* s, double* c, std::size_t n) {
+void sincos(const double* x, double* s, double* c, std::size_t n) {
     onPairs<sincos<1>>(x, s, c, n);
 }
 
-}  // namespace diffraction::field
+}  // namespace diffraction::field::portable

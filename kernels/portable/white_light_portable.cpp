@@ -93,6 +93,16 @@
 // The test takes integer additions and an exclusive or, which run on every vector pipe, where
 // the conversions to float ran on two.
 //
+// The AVX-512 kernel (avx512/white_light_avx512.cpp) is the AVX2 kernel lane by lane: each of
+// its lanes reads the inputs the AVX2 lane of the same point reads and applies the same IEEE
+// operations (additions, products, square roots and fused multiply-adds, each rounded once to
+// nearest; integer additions, shifts and logic on the bits) in the same order, so it holds the
+// same bits at every step. No operation mixes lanes, so which groups share a vector, and the
+// vector's width, change nothing; where AVX2 blends by a lane's sign bit AVX-512 selects by a
+// mask made from the same bit, and where AVX2 moves the guard's sign bits into a mask AVX-512
+// tests the same bits into one. Its sums, intensities and carried values are the AVX2 kernel's,
+// and everything above holds for it as it stands.
+//
 // The sign of a zero may differ from the library's; t + 0 and t − 0 are the same stored float.
 #include <algorithm>
 #include <cmath>
@@ -102,14 +112,11 @@
 #include "kernels/portable/two_doubles.h"
 #include "kernels/white_light_blocks.h"
 
-namespace diffraction::field {
+namespace diffraction::field::portable {
 
 namespace {
 
 using namespace accurate;
-
-constexpr double kU = 0x1p-53;
-constexpr double kLibraryError = 0x1p-48;
 
 #define EACH _Pragma("GCC unroll 8") for (int j = 0; j < W; ++j)
 
@@ -224,27 +231,6 @@ void pairsSteps(const StepsJob& job, const std::size_t* at, FieldTally& tally,
 
 }  // namespace
 
-double largestWaveNumber(const StepsJob& job) {
-    double Tmax = std::max(std::abs(job.delta), job.resume ? job.carriedTmax : 0.0);
-    for (int k = 0; k < job.steps; ++k) Tmax = std::max(Tmax, job.T[k]);
-    return Tmax;
-}
-
-// Whether every phase of the points [p, p + 4), and R2 times the step of the wave numbers, lies
-// within the kernel's range: each distance is at most the one to the far corner of the sources'
-// extent, and rounding is monotone. A point that is not finite fails too (both operands of the
-// max are NaN), and so does every point when a source is not finite, as the extent is then NaN.
-bool groupInRange(const StepsJob& job, std::size_t p, double Tmax) {
-    for (std::size_t i = p; i < p + 4; i += 2) {
-        const TwoDoubles px = load2(job.px + i), py = load2(job.py + i);
-        const TwoDoubles dx = max2(abs2(px - job.sxMin), abs2(job.sxMax - px));
-        const TwoDoubles dy = max2(abs2(py - job.syMin), abs2(job.syMax - py));
-        const TwoDoubles phase = sqrt2((dx * dx + dy * dy) + job.L2) * Tmax;
-        if (anyLane(!(phase <= kAccurateRange))) return false;
-    }
-    return true;
-}
-
 namespace {
 
 // Groups side by side in the rotation, two pairs of points each: four on processors, two in
@@ -280,71 +266,15 @@ bool blocks(const StepsJob& job, std::size_t firstGroup, std::size_t endGroup, F
 
 }  // namespace
 
-bool prepareSteps(StepsJob& job) {
-    const int K = job.steps;
-    if (K < 1 || K > kMaxBlockSteps || job.count < 1 || job.count > 1000) return false;
-    for (int k = 0; k < K; ++k)
-        if (!(job.T[k] >= 0.5 && job.T[k] <= kAccurateRange)) return false;
-    // The wave numbers in turn, the carried one first when going on.
-    double T[kMaxBlockSteps + 1];
-    int n = 0;
-    int first = 0;  // rotations from the accurate start to step 0
-    if (job.resume) {
-        if (!job.carry || job.rotations < 0 || job.rotations + K > kMaxRotations ||
-            !(job.carriedT >= 0.5 && job.carriedT <= kAccurateRange))
-            return false;
-        T[n++] = job.carriedT;
-        first = job.rotations + 1;
-    }
-    std::copy(job.T, job.T + K, T + n);
-    n += K;
-    job.delta = n > 1 ? T[1] - T[0] : 0;
-    for (int k = 0; k + 1 < n; ++k) {
-        if (!(T[k + 1] >= 0.51 * T[k] && T[k + 1] <= 1.96 * T[k])) return false;
-        if (!(std::abs((T[k + 1] - T[k]) - job.delta) <= 0x1p-50)) return false;
-    }
-    int m = 0;
-    while ((1 << m) < job.count + 1) ++m;
-    const double U = std::ldexp(1.0, m - 53);
-    for (int k = 0; k < K; ++k) {
-        const double E = (3 + 6.5 * (first + k)) * kU + kLibraryError;
-        job.guard[k] = (2 * E + 1.5 * U) * (1 + 0x1p-20);  // the factor covers this rounding
-    }
-    return true;
-}
-
-// A group beyond the kernel's range, step by step with the C library.
-bool stepsGroupWithLibrary(const StepsJob& job, std::size_t p, FieldTally& tally) {
-    FieldJob one;
-    one.px = job.px;
-    one.py = job.py;
-    one.points = job.points;
-    one.sx = job.sx;
-    one.sy = job.sy;
-    one.count = job.count;
-    one.L2 = job.L2;
-    const std::size_t end = std::min(p + 4, job.points);
-    for (int k = 0; k < job.steps; ++k) {
-        one.T = job.T[k];
-        for (std::size_t i = p; i < end; ++i) {
-            const PointResult r = fieldPoint(one, i);
-            if (!r.finite) return false;
-            job.intensity[k * job.stride + i] = r.intensity;
-        }
-    }
-    tally.libm += static_cast<std::int64_t>(end - p) * job.steps;
-    return true;
-}
-
-bool stepsBlockPortable(const StepsJob& shared, std::size_t firstGroup, std::size_t endGroup,
-                        FieldTally& tally, const KernelSeam* seam) {
+bool stepsBlock(const StepsJob& shared, std::size_t firstGroup, std::size_t endGroup,
+                FieldTally& tally, const KernelSeam* seam) {
     const StepsJob job = shared;  // a copy on this thread's stack, away from others' writes
     return seam && seam->perturbation != 0 ? blocks<true>(job, firstGroup, endGroup, tally, seam)
                                            : blocks<false>(job, firstGroup, endGroup, tally, seam);
 }
 
-void sincosAccuratePortable(const double* x, double* s, double* c, std::size_t n) {
+void sincosAccurate(const double* x, double* s, double* c, std::size_t n) {
     onPairs<sincosAccurate<1>>(x, s, c, n);
 }
 
-}  // namespace diffraction::field
+}  // namespace diffraction::field::portable

@@ -6,12 +6,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "core/block_runner.h"
 #include "core/diffraction.h"
 #include "core/white_light.h"
+#include "kernels/kernels.h"
 #include "kernels/steps_job_header.h"
 #include "support/same_state.h"
 #include "support/scene_fixture.h"
@@ -21,21 +24,47 @@ namespace {
 
 using Outcome = field::BlockRunner::Outcome;
 
-// Three pieces, the last first, each with its own points and intensities.
+// Three pieces, the last first, each with its own points and intensities, computed when the
+// block is awaited: as late as the program lets a runner write them.
 class PieceRunner : public field::BlockRunner {
 public:
-    Outcome answer = Outcome::Done;  // anything else: returned at once, nothing computed
-    int declined = 0;                // blocks answered Unavailable before `answer` holds
-    int blocks = 0;
+    Outcome answer = Outcome::Done;  // anything else: finish says so, nothing computed
+    int declined = 0;                // blocks not started before `answer` holds
+    int blocks = 0, abandoned = 0;
+    std::function<void()> onStart;  // called when a block starts
 
-    Outcome run(const field::StepsJob& job, std::size_t groups, field::FieldTally& tally) override {
+    bool start(const field::StepsJob& job, std::size_t groups) override {
         EXPECT_FALSE(job.resume) << "a runner cannot go on from a rotation it does not hold";
         EXPECT_EQ(job.carry, nullptr);
+        EXPECT_FALSE(started_);
         if (declined > 0) {
             --declined;
-            return Outcome::Unavailable;
+            return false;
         }
+        if (onStart) onStart();
+        job_ = job;
+        groups_ = groups;
+        started_ = true;
+        return true;
+    }
+    void abandon() override {
+        EXPECT_TRUE(started_);
+        started_ = false;
+        ++abandoned;
+    }
+    Outcome finish(field::FieldTally& tally) override {
+        EXPECT_TRUE(started_);
+        started_ = false;
         if (answer != Outcome::Done) return answer;
+        return compute(job_, groups_, tally);
+    }
+
+private:
+    bool started_ = false;
+    field::StepsJob job_;
+    std::size_t groups_ = 0;
+
+    Outcome compute(const field::StepsJob& job, std::size_t groups, field::FieldTally& tally) {
         ++blocks;
         constexpr std::size_t kPieces = 3;
         bool ok = true;
@@ -63,7 +92,7 @@ public:
             piece.intensity = out.data();
             piece.stride = width;
             field::FieldTally t;
-            ok = field::stepsBlockPortable(piece, 0, g1 - g0, t, nullptr) && ok;
+            ok = field::findKernels("portable")->stepsBlock(piece, 0, g1 - g0, t, nullptr) && ok;
             field::piece::packTally(t, header);
             t = field::piece::unpackTally(header);
             tally.recomputed += t.recomputed;
@@ -82,7 +111,7 @@ struct Program : SceneFixture {
     Program(bool withRunner, int step, int height, float far) {
         d->shortestGap = 1e9;  // blocks of 2, 4, 8, 16 and 28 steps
         d->SETUP_SCENE();
-        d->fieldPath = FieldPath::Portable;
+        usePath("portable");
         if (withRunner) d->blockRunner = &runner;
         controls.slider1 = step;
         controls.sliderL = height;
@@ -113,7 +142,8 @@ TEST(BlockRunner, SameRunsAsOnTheProgramsThreads) {
         {"in pieces, step 7, height 0", Outcome::Done, 7, 0, 0},
         {"in pieces, a source beyond the kernels' range", Outcome::Done, 3, 50, 1e7f},
         {"in pieces, a phase not finite", Outcome::Done, 3, 50, HUGE_VALF},
-        {"not taken", Outcome::Unavailable, 3, 50, 0},
+        {"never started", Outcome::Done, 3, 50, 0, 99},
+        {"started, then unavailable", Outcome::Unavailable, 3, 50, 0},
         // The second block could go on from the rotation the first left here; the runner gets
         // it from an accurate start, and it counts as such.
         {"the first block not taken, the rest in pieces", Outcome::Done, 3, 50, 0, 1},
@@ -146,9 +176,25 @@ TEST(BlockRunner, SameRunsAsOnTheProgramsThreads) {
                 EXPECT_EQ(b.recomputed, a.recomputed);
             }
         }
-        const bool computed = c.answer == Outcome::Done && here.error.empty();
+        const bool computed =
+            c.answer == Outcome::Done && here.error.empty() && c.declined < a.blocks;
         EXPECT_EQ(there.runner.blocks > 0, computed);
     }
+}
+
+// The colour sums made infinite while the runner computes a block (no handler can do it; a
+// fault could): bringing them up to date for the steps taken before raises the error those steps
+// raise, and the block is dropped, never awaited.
+TEST(BlockRunner, ColourSumsThatRaiseDropTheBlockInFlight) {
+    Program there(true, 3, 50, 0);
+    int starts = 0;
+    there.runner.onStart = [&] {
+        if (++starts == 2) there.S.COL(0, 0, 2) = std::numeric_limits<float>::infinity();
+    };
+    there.start();
+    EXPECT_EQ(there.error, "переполнение суммы цвета");
+    EXPECT_EQ(there.runner.abandoned, 1);
+    EXPECT_EQ(there.runner.blocks, 1);
 }
 
 }  // namespace

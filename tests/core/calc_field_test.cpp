@@ -2,30 +2,32 @@
 
 #include "kernels/field_fast.h"
 #include "support/scene_fixture.h"
-#include "vector_path.h"
 
 namespace diffraction {
 namespace {
 
 // The field computation over small hand-made scenes; both paths must pass.
-struct CalcField : ::testing::TestWithParam<FieldPath>, SceneFixture {
-    void SetUp() override { d->fieldPath = GetParam(); }
+struct CalcField : ::testing::TestWithParam<std::string>, SceneFixture {
+    void SetUp() override {
+        SKIP_UNLESS_HERE(GetParam());
+        usePath(GetParam());
+    }
 };
 
-// Reference runs the plain loops and leaves the fast computation's counts alone; Portable runs
-// the portable blocks, and Auto the vector blocks wherever the processor lists avx2 and fma.
+// The reference runs the plain loops and leaves the fast computation's counts alone; the others
+// run the kernels they name.
 TEST_P(CalcField, RunsThePathItNames) {
     field::FieldStats untouched;
     untouched.threads = -1;
     d->fieldStats() = untouched;
     d->CALC_FIELD();
     const field::FieldStats& stats = d->fieldStats();
-    if (GetParam() == FieldPath::Reference) {
+    if (GetParam() == kReference) {
         EXPECT_EQ(stats.threads, -1) << "the fast computation ran";
         return;
     }
     EXPECT_GT(stats.threads, 0) << "the fast computation did not run";
-    EXPECT_EQ(stats.avx2, GetParam() == FieldPath::Auto && vectorPathExpected());
+    EXPECT_EQ(std::string(stats.kernels), GetParam());
 }
 
 TEST_P(CalcField, DefaultsGiveUnitWaveNumberAndHeight250) {
@@ -112,19 +114,14 @@ TEST_P(CalcField, PhaseOverflowRaises) {
     EXPECT_THROW(d->CALC_FIELD(), Error);
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, CalcField,
-                         ::testing::Values(FieldPath::Reference, FieldPath::Auto,
-                                           FieldPath::Portable),
-                         [](const auto& info) {
-                             switch (info.param) {
-                                 case FieldPath::Reference:
-                                     return "Reference";
-                                 case FieldPath::Auto:
-                                     return "Auto";
-                                 default:
-                                     return "Portable";
-                             }
-                         });
+std::vector<std::string> allPaths() {
+    std::vector<std::string> paths = {kReference};
+    for (const std::string& name : kernelNames()) paths.push_back(name);
+    return paths;
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, CalcField, ::testing::ValuesIn(allPaths()),
+                         [](const auto& info) { return info.param; });
 
 }  // namespace
 }  // namespace diffraction

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "core/control_events.h"
-#include "core/parallel.h"
 #include "core/work_space.h"
+#include "parallel/parallel.h"
 #include "support/same_state.h"
 #include "support/scene_fixture.h"
 
@@ -53,8 +53,8 @@ std::vector<EditScene> scenes() {
 struct Program : SceneFixture {
     ControlEvents events{*d, controls};
     std::vector<std::string> reported;
-    Program(const EditScene& scene, FieldPath path, int step, int white) {
-        d->fieldPath = path;
+    Program(const EditScene& scene, const std::string& path, int step, int white) {
+        usePath(path);
         loadTable();
         controls.slider1 = step;
         controls.check1 = 0;
@@ -75,11 +75,11 @@ struct Program : SceneFixture {
     }
 };
 
-using Case = std::tuple<EditScene, FieldPath, int>;
+using Case = std::tuple<EditScene, std::string, int>;
 
-void expectSame(const EditScene& scene, FieldPath path, int threads, int step, int white) {
+void expectSame(const EditScene& scene, const std::string& path, int threads, int step, int white) {
     const parallel::ThreadLimit limit(threads);
-    Program reference(scene, FieldPath::Reference, step, white);
+    Program reference(scene, kReference, step, white);
     Program fast(scene, path, step, white);
     EXPECT_EQ(reference.reported, std::vector<std::string>{});
     EXPECT_EQ(fast.reported, std::vector<std::string>{});
@@ -92,24 +92,25 @@ void expectSame(const EditScene& scene, FieldPath path, int threads, int step, i
 
 std::string caseName(const ::testing::TestParamInfo<Case>& info) {
     const auto& [scene, path, threads] = info.param;
-    return scene.name + (path == FieldPath::Auto ? "_Auto" : "_Portable") + "_Threads" +
-           std::to_string(threads);
+    return scene.name + "_" + path + "_Threads" + std::to_string(threads);
 }
 
 struct EditedMonochrome : ::testing::TestWithParam<Case> {};
 TEST_P(EditedMonochrome, SameBitsAsThePlainLoops) {
     const auto& [scene, path, threads] = GetParam();
+    SKIP_UNLESS_HERE(path);
     expectSame(scene, path, threads, 3, 0);
 }
 INSTANTIATE_TEST_SUITE_P(Edits, EditedMonochrome,
                          ::testing::Combine(::testing::ValuesIn(scenes()),
-                                            ::testing::Values(FieldPath::Auto, FieldPath::Portable),
+                                            ::testing::ValuesIn(kernelNames()),
                                             ::testing::Values(1, 3)),
                          caseName);
 
 struct EditedWhiteLight : ::testing::TestWithParam<Case> {};
 TEST_P(EditedWhiteLight, SameColourSumsAndPicture) {
     const auto& [scene, path, threads] = GetParam();
+    SKIP_UNLESS_HERE(path);
     expectSame(scene, path, threads, 7, 1);
 }
 INSTANTIATE_TEST_SUITE_P(
@@ -117,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Combine(  // the 9-source grating, the slit, random clicks, 31, 60, and 60 edited
         ::testing::Values(scenes()[6], scenes()[7], scenes()[12], scenes()[15], scenes()[17],
                           scenes()[18]),
-        ::testing::Values(FieldPath::Auto, FieldPath::Portable), ::testing::Values(2)),
+        ::testing::ValuesIn(kernelNames()), ::testing::Values(2)),
     caseName);
 
 }  // namespace

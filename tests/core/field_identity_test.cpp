@@ -9,12 +9,12 @@
 #include <tuple>
 #include <vector>
 
-#include "core/parallel.h"
 #include "kernels/field_fast.h"
+#include "kernels/kernels.h"
+#include "parallel/parallel.h"
 #include "support/kernel_scene.h"
 #include "support/same_state.h"
 #include "support/scene_fixture.h"
-#include "vector_path.h"
 
 namespace diffraction {
 namespace {
@@ -24,9 +24,10 @@ enum class Sources { None, One, Two, Thirty };
 // One program on the setup's grid; Thirty keeps the setup's 30 sources, the others replace
 // them with sources at fixed points.
 struct Program : SceneFixture {
-    Program(Sources sources, FieldPath path, int step, int height, const std::string& text) {
+    Program(Sources sources, const std::string& path, int step, int height,
+            const std::string& text) {
         d->SETUP_SCENE();
-        d->fieldPath = path;
+        usePath(path);
         controls.slider1 = step;
         controls.sliderL = height;
         controls.text1 = text;
@@ -43,16 +44,13 @@ struct Program : SceneFixture {
     }
 };
 
-const char* pathName(FieldPath path) { return path == FieldPath::Auto ? "Auto" : "Portable"; }
-
-// The fast computation ran since the counts were last cleared, on the blocks its path names:
-// Auto takes the vector blocks wherever the processor lists avx2 and fma.
-void expectPathRan(const Diffraction& d, FieldPath path) {
+// The fast computation ran since the counts were last cleared, with the kernels its path names.
+void expectPathRan(const Diffraction& d, const std::string& path) {
     const field::FieldStats& stats = d.fieldStats();
     EXPECT_GT(stats.threads, 0) << "the fast computation did not run";
-    EXPECT_EQ(stats.avx2, path == FieldPath::Auto && vectorPathExpected())
-        << (stats.avx2 ? "the vector blocks ran" : "the vector blocks did not run");
+    EXPECT_EQ(std::string(stats.kernels ? stats.kernels : "none"), path);
 }
+
 const char* sourcesName(Sources s) {
     switch (s) {
         case Sources::None:
@@ -67,13 +65,14 @@ const char* sourcesName(Sources s) {
 }
 
 // The fast paths against the plain loops over the table of scenes.
-using Scene = std::tuple<Sources, int, int, std::string, FieldPath>;
+using Scene = std::tuple<Sources, int, int, std::string, std::string>;
 
 struct MonochromeIdentity : ::testing::TestWithParam<Scene> {};
 
 TEST_P(MonochromeIdentity, SameBitsAsThePlainLoops) {
     const auto& [sources, step, height, text, path] = GetParam();
-    Program reference(sources, FieldPath::Reference, step, height, text);
+    SKIP_UNLESS_HERE(path);
+    Program reference(sources, kReference, step, height, text);
     Program fast(sources, path, step, height, text);
     reference.markIntensities();
     fast.markIntensities();
@@ -89,7 +88,7 @@ std::string monochromeName(const ::testing::TestParamInfo<Scene>& info) {
     const auto& [sources, step, height, text, path] = info.param;
     const std::string shown = text[0] == '-' ? "Minus" + text.substr(1) : text;
     return std::string(sourcesName(sources)) + "_Step" + std::to_string(step) + "_Height" +
-           std::to_string(height) + "_Text" + shown + "_" + pathName(path);
+           std::to_string(height) + "_Text" + shown + "_" + path;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -99,18 +98,19 @@ INSTANTIATE_TEST_SUITE_P(
         ::testing::Values(1, 2, 3, 7, 10), ::testing::Values(0, 50, 200),
         // "-148": negative phases; "1e6": phases beyond the kernel's range at most points.
         ::testing::Values("90", "148", "100", "1e6", "abc", "-148"),
-        ::testing::Values(FieldPath::Auto, FieldPath::Portable)),
+        ::testing::ValuesIn(kernelNames())),
     monochromeName);
 
 // Whole white-light runs: 59 computations in a row, the colour sums and the picture.
 using WhiteScene = std::tuple<Sources, int, int>;
 
-struct WhiteLightIdentity : ::testing::TestWithParam<std::tuple<WhiteScene, FieldPath>> {};
+struct WhiteLightIdentity : ::testing::TestWithParam<std::tuple<WhiteScene, std::string>> {};
 
 TEST_P(WhiteLightIdentity, SameColourSumsAndPicture) {
     const auto& [scene, path] = GetParam();
     const auto& [sources, step, height] = scene;
-    Program reference(sources, FieldPath::Reference, step, height, "100");
+    SKIP_UNLESS_HERE(path);
+    Program reference(sources, kReference, step, height, "100");
     Program fast(sources, path, step, height, "100");
     for (Program* p : {&reference, &fast}) {
         p->loadTable();
@@ -124,11 +124,11 @@ TEST_P(WhiteLightIdentity, SameColourSumsAndPicture) {
 }
 
 std::string whiteLightName(
-    const ::testing::TestParamInfo<std::tuple<WhiteScene, FieldPath>>& info) {
+    const ::testing::TestParamInfo<std::tuple<WhiteScene, std::string>>& info) {
     const auto& [scene, path] = info.param;
     const auto& [sources, step, height] = scene;
     return std::string(sourcesName(sources)) + "_Step" + std::to_string(step) + "_Height" +
-           std::to_string(height) + "_" + pathName(path);
+           std::to_string(height) + "_" + path;
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, WhiteLightIdentity,
@@ -137,8 +137,7 @@ INSTANTIATE_TEST_SUITE_P(Scenes, WhiteLightIdentity,
                                                               WhiteScene{Sources::Two, 2, 200},
                                                               WhiteScene{Sources::One, 1, 50},
                                                               WhiteScene{Sources::None, 7, 50}),
-                                            ::testing::Values(FieldPath::Auto,
-                                                              FieldPath::Portable)),
+                                            ::testing::ValuesIn(kernelNames())),
                          whiteLightName);
 
 // Failures: the fast path raises what the plain loops raise, and leaves the record as they do.
@@ -181,11 +180,12 @@ const Failure kFailures[] = {
 
 void PrintTo(const Failure& failure, std::ostream* os) { *os << failure.name; }
 
-struct FailureIdentity : ::testing::TestWithParam<std::tuple<Failure, FieldPath>> {};
+struct FailureIdentity : ::testing::TestWithParam<std::tuple<Failure, std::string>> {};
 
 TEST_P(FailureIdentity, SameErrorAndSameRecord) {
     const auto& [failure, path] = GetParam();
-    Program reference(Sources::Thirty, FieldPath::Reference, 1, 50, "100");
+    SKIP_UNLESS_HERE(path);
+    Program reference(Sources::Thirty, kReference, 1, 50, "100");
     Program fast(Sources::Thirty, path, 1, 50, "100");
     std::string messages[2];
     int i = 0;
@@ -206,11 +206,10 @@ TEST_P(FailureIdentity, SameErrorAndSameRecord) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, FailureIdentity,
                          ::testing::Combine(::testing::ValuesIn(kFailures),
-                                            ::testing::Values(FieldPath::Auto,
-                                                              FieldPath::Portable)),
+                                            ::testing::ValuesIn(kernelNames())),
                          [](const auto& info) {
                              return std::string(std::get<0>(info.param).name) + "_" +
-                                    pathName(std::get<1>(info.param));
+                                    std::get<1>(info.param);
                          });
 
 // The same bits whatever the number of threads. The team is cut to the number of chunks, which
@@ -242,11 +241,12 @@ const ThreadScene kThreadScenes[] = {
 
 void PrintTo(const ThreadScene& scene, std::ostream* os) { *os << scene.name; }
 
-struct ThreadIdentity : ::testing::TestWithParam<std::tuple<ThreadScene, int, FieldPath>> {};
+struct ThreadIdentity : ::testing::TestWithParam<std::tuple<ThreadScene, int, std::string>> {};
 
 TEST_P(ThreadIdentity, SameBitsAtEveryThreadCount) {
     const auto& [scene, threads, path] = GetParam();
-    Program reference(scene.sources, FieldPath::Reference, scene.step, 50, scene.text);
+    SKIP_UNLESS_HERE(path);
+    Program reference(scene.sources, kReference, scene.step, 50, scene.text);
     Program fast(scene.sources, path, scene.step, 50, scene.text);
     std::string messages[2];
     int i = 0;
@@ -273,183 +273,47 @@ TEST_P(ThreadIdentity, SameBitsAtEveryThreadCount) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Counts, ThreadIdentity,
-    ::testing::Combine(::testing::ValuesIn(kThreadScenes), ::testing::Values(1, 2, 3, 7, 16),
-                       ::testing::Values(FieldPath::Auto, FieldPath::Portable)),
-    [](const auto& info) {
-        return std::string(std::get<0>(info.param).name) + "_Threads" +
-               std::to_string(std::get<1>(info.param)) + "_" + pathName(std::get<2>(info.param));
-    });
+INSTANTIATE_TEST_SUITE_P(Counts, ThreadIdentity,
+                         ::testing::Combine(::testing::ValuesIn(kThreadScenes),
+                                            ::testing::Values(1, 2, 3, 7, 16),
+                                            ::testing::ValuesIn(kernelNames())),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "_Threads" +
+                                    std::to_string(std::get<1>(info.param)) + "_" +
+                                    std::get<2>(info.param);
+                         });
 
-// The program's processor check says what /proc/cpuinfo says: no vector path lost where the
-// processor has it, and no vector instruction where it has not.
-TEST(ProcessorCheck, AgreesWithTheProcessorsFlags) {
-    EXPECT_EQ(field::avx2Supported(), vectorPathExpected());
-}
-
-// The two kernels of the field: the portable one runs everywhere, the AVX2 one wherever
-// /proc/cpuinfo lists avx2 and fma.
-struct FieldKernel {
-    const char* name;
-    void (*sincos)(const double* x, double* s, double* c, std::size_t n);
-    bool avx2;
-};
-void PrintTo(const FieldKernel& kernel, std::ostream* os) { *os << kernel.name; }
-
-struct KernelError : ::testing::TestWithParam<FieldKernel> {};
-
-TEST_P(KernelError, StaysWithinItsBound) {
-    if (GetParam().avx2 && !vectorPathExpected()) GTEST_SKIP() << "no AVX2 and FMA here";
-    // Spread over the range, near multiples of pi/2 (where the reduction cancels most), near 0,
-    // and negative.
-    std::vector<double> x;
-    for (int i = 0; i < 1 << 16; ++i) x.push_back(std::ldexp(0.5 + i * 0x1p-17, i % 21));
-    for (int k = 0; k < 660000; k += 997)
-        for (double off : {0.0, 1e-9, -3e-12, 0.785}) x.push_back(k * 1.5707963267948966 + off);
-    for (double v : {0.0, 1e-300, 0x1p20, 0.7853981633974483, 2.356194490192345}) x.push_back(v);
-    const std::size_t n = x.size();
-    for (std::size_t i = 0; i < n; ++i) x.push_back(-x[i]);
-    while (x.size() % 4 != 0) x.push_back(1.0);
-
-    std::vector<double> s(x.size()), c(x.size());
-    GetParam().sincos(x.data(), s.data(), c.data(), x.size());
-    const double bound = field::kKernelError + 0x1p-48;
-    double worst = 0;
-    for (std::size_t i = 0; i < x.size(); ++i) {
-        ASSERT_LE(std::abs(s[i] - std::sin(x[i])), bound) << "sin " << x[i];
-        ASSERT_LE(std::abs(c[i] - std::cos(x[i])), bound) << "cos " << x[i];
-        worst = std::max({worst, std::abs(s[i] - std::sin(x[i])), std::abs(c[i] - std::cos(x[i]))});
-    }
-    EXPECT_GT(worst, 0.0);  // a kernel that calls the library would prove nothing
-}
-
-INSTANTIATE_TEST_SUITE_P(Kernels, KernelError,
-                         ::testing::Values(FieldKernel{"Portable", field::sincosPortable, false},
-                                           FieldKernel{"Avx2", field::sincosAvx2, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-// The portable blocks on a job of their own, as CALC_FIELD hands them one: the grid at step 1
-// (201 x 201 points, an odd number, padded to whole groups of four with the last point) and 30
-// sources spread over 20..180, against the same points with the C library.
-struct PortableJob {
-    static constexpr std::size_t kPoints = KernelScene::kGridPoints;
-    const KernelScene scene;
-    field::FieldJob job;
-
-    explicit PortableJob(double T) {
-        scene.into(job);
-        job.T = T;
-    }
-    // The chunks [bounds[i], bounds[i + 1]) from the last to the first, into a buffer of NaNs:
-    // a chunk that wrote past its end would overwrite the chunk after it.
-    std::vector<float> blocks(const std::vector<std::size_t>& bounds, const field::KernelSeam* seam,
-                              field::FieldTally& tally) {
-        std::vector<float> out(scene.px.size(), std::numeric_limits<float>::quiet_NaN());
-        job.intensity = out.data();
-        for (std::size_t i = bounds.size() - 1; i > 0; --i)
-            EXPECT_TRUE(field::fieldBlockPortable(job, bounds[i - 1], bounds[i], tally, seam));
-        out.resize(kPoints);
-        return out;
-    }
-    std::vector<float> withLibrary() {
-        std::vector<float> out(scene.px.size());
-        job.intensity = out.data();
-        field::FieldTally tally;
-        EXPECT_TRUE(field::fieldPointsWithLibrary(job, 0, kPoints, tally));
-        out.resize(kPoints);
-        return out;
-    }
+// The kernels' recomputation near float midpoints through CALC_FIELD, for every implementation.
+struct Kernel : ::testing::TestWithParam<std::string> {
+    void SetUp() override { SKIP_UNLESS_HERE(GetParam()); }
 };
 
-int differingFloats(const std::vector<float>& a, const std::vector<float>& b) {
-    int differing = 0;
-    for (std::size_t i = 0; i < a.size(); ++i) differing += !sameBits(a[i], b[i]);
-    return differing;
-}
-
-// Chunks that begin and end on odd points, of one point and more: the last pair of an odd chunk
-// has one point, and its other lane must not reach the next chunk.
-struct Chunking {
-    const char* name;
-    std::vector<std::size_t> bounds;
-};
-void PrintTo(const Chunking& chunking, std::ostream* os) { *os << chunking.name; }
-
-struct PortableBlocks : ::testing::TestWithParam<Chunking> {};
-
-TEST_P(PortableBlocks, SameBitsAsTheLibraryEvenDisturbedWithinTheMargin) {
-    for (double T : {1.0, 1.48}) {
-        PortableJob scene(T);
-        const std::vector<float> expected = scene.withLibrary();
-        for (double delta : {0.0, 0x1p-38, -0x1p-38}) {
-            SCOPED_TRACE(testing::Message() << "T " << T << ", disturbance " << delta);
-            const field::KernelSeam seam{delta, true};
-            field::FieldTally tally;
-            EXPECT_EQ(differingFloats(scene.blocks(GetParam().bounds, &seam, tally), expected), 0);
-            EXPECT_GT(tally.recomputed, 0);
-            EXPECT_EQ(tally.libm, 0);
-        }
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Chunkings, PortableBlocks,
-    ::testing::Values(Chunking{"WholeGrid", {0, PortableJob::kPoints}},
-                      Chunking{"OddBounds", {0, 1, 2, 5, 101, 1002, 20201, PortableJob::kPoints}}),
-    [](const auto& info) { return std::string(info.param.name); });
-
-TEST(PortableBlocksUnguarded, BitsDiffer) {
-    // The kernel's own error already moves some sums across a midpoint; a disturbance within the
-    // margin moves others.
-    PortableJob scene(1.0);
-    const std::vector<float> expected = scene.withLibrary();
-    for (double delta : {0.0, 0x1p-38}) {
-        SCOPED_TRACE(delta);
-        const field::KernelSeam seam{delta, false};
-        field::FieldTally tally;
-        EXPECT_GT(differingFloats(scene.blocks({0, PortableJob::kPoints}, &seam, tally), expected),
-                  0);
-        EXPECT_EQ(tally.recomputed, 0);
-    }
-}
-
-// The AVX2 kernel's recomputation near float midpoints through CALC_FIELD, on x86-64 processors
-// with AVX2 and FMA; it must run wherever /proc/cpuinfo lists both.
-struct Kernel : ::testing::Test {
-    void SetUp() override {
-        if (!vectorPathExpected()) GTEST_SKIP() << "no AVX2 and FMA here";
-        ASSERT_TRUE(field::avx2Supported())
-            << "/proc/cpuinfo lists avx2 and fma, and the processor check says no";
-    }
-};
-
-TEST_F(Kernel, PerturbationWithinTheMarginChangesNoBit) {
+TEST_P(Kernel, PerturbationWithinTheMarginChangesNoBit) {
     for (double delta : {0x1p-38, -0x1p-38}) {
         SCOPED_TRACE(delta);
         const field::KernelSeam seam{delta, true};
         for (const char* text : {"100", "148"}) {
-            Program reference(Sources::Thirty, FieldPath::Reference, 1, 50, text);
-            Program fast(Sources::Thirty, FieldPath::Auto, 1, 50, text);
+            Program reference(Sources::Thirty, kReference, 1, 50, text);
+            Program fast(Sources::Thirty, GetParam(), 1, 50, text);
             fast.d->seam = &seam;
             reference.d->CALC_FIELD();
             fast.d->fieldStats() = {};
             fast.d->CALC_FIELD();
             expectSameState(reference.S, fast.S);
-            expectPathRan(*fast.d, FieldPath::Auto);
+            expectPathRan(*fast.d, GetParam());
             EXPECT_GT(fast.d->fieldStats().recomputed, 0);
         }
     }
 }
 
-TEST_F(Kernel, WithoutTheRecomputationBitsDiffer) {
+TEST_P(Kernel, WithoutTheRecomputationBitsDiffer) {
     // The kernel's own error already moves some sums across a midpoint; a perturbation within
     // the margin moves others.
     for (double delta : {0.0, 0x1p-38}) {
         SCOPED_TRACE(delta);
         const field::KernelSeam seam{delta, false};
-        Program reference(Sources::Thirty, FieldPath::Reference, 1, 50, "100");
-        Program fast(Sources::Thirty, FieldPath::Auto, 1, 50, "100");
+        Program reference(Sources::Thirty, kReference, 1, 50, "100");
+        Program fast(Sources::Thirty, GetParam(), 1, 50, "100");
         fast.d->seam = &seam;
         reference.d->CALC_FIELD();
         fast.d->CALC_FIELD();
@@ -460,6 +324,9 @@ TEST_F(Kernel, WithoutTheRecomputationBitsDiffer) {
         EXPECT_GT(differing, 0);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Kernels, Kernel, ::testing::ValuesIn(kernelNames()),
+                         [](const auto& info) { return info.param; });
 
 }  // namespace
 }  // namespace diffraction

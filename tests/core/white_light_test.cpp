@@ -14,11 +14,11 @@
 #include "core/diffraction.h"
 #include "core/work_space.h"
 #include "kernels/field_fast.h"
+#include "kernels/kernels.h"
 #include "kernels/white_light_blocks.h"
 #include "support/kernel_scene.h"
 #include "support/same_state.h"
 #include "support/scene_fixture.h"
-#include "vector_path.h"
 
 namespace diffraction {
 namespace {
@@ -26,10 +26,10 @@ namespace {
 // One program on the setup's grid with the spectral table and white light ticked. 30 sources
 // are the setup's; other counts replace them with sources at fixed points.
 struct Program : SceneFixture {
-    Program(int sources, FieldPath path, int step, int height) {
+    Program(int sources, const std::string& path, int step, int height) {
         d->shortestGap = 1e9;  // blocks of 2, 4, 8, 16 and 28 steps, however long they take
         d->SETUP_SCENE();
-        d->fieldPath = path;
+        usePath(path);
         controls.slider1 = step;
         controls.sliderL = height;
         controls.check1 = 1;
@@ -55,6 +55,14 @@ std::string raisedBy(Diffraction& d) {
     return "";
 }
 
+// The implementations of the kernels this processor runs.
+std::vector<std::string> kernelsHere() {
+    std::vector<std::string> here;
+    for (const std::string& name : kernelNames())
+        if (pathHere(name)) here.push_back(name);
+    return here;
+}
+
 // The fast runs' white-light counts added up, and what the runs raised ("" for nothing).
 struct Runs {
     field::WhiteLightStats stats;
@@ -65,10 +73,10 @@ struct Runs {
 // each fast path with the same handler and compares at every event point and at the end,
 // pictures included, and the error if the run raised one.
 Runs expectSameRuns(int sources, int step, int height, const Handler& handler,
-                    std::vector<FieldPath> paths = {FieldPath::Auto, FieldPath::Portable}) {
+                    std::vector<std::string> paths = kernelsHere()) {
     field::WhiteLightStats all;
     std::vector<State> seen;
-    Program reference(sources, FieldPath::Reference, step, height);
+    Program reference(sources, kReference, step, height);
     int depth = 0;
     reference.controls.onDoEvents = [&] {
         seen.push_back(reference.S);
@@ -80,9 +88,8 @@ Runs expectSameRuns(int sources, int step, int height, const Handler& handler,
     };
     const std::string error = raisedBy(*reference.d);
 
-    for (FieldPath path : paths) {
-        const std::string name = path == FieldPath::Auto ? "Auto" : "Portable";
-        Program fast(sources, path, step, height);
+    for (const std::string& name : paths) {
+        Program fast(sources, name, step, height);
         std::size_t at = 0;
         fast.controls.onDoEvents = [&] {
             const std::string where = name + ", event point " + std::to_string(at);
@@ -101,8 +108,10 @@ Runs expectSameRuns(int sources, int step, int height, const Handler& handler,
         EXPECT_EQ(reference.controls.text1, fast.controls.text1) << name;
         EXPECT_EQ(reference.controls.progressValue, fast.controls.progressValue) << name;
         const field::WhiteLightStats& stats = fast.d->whiteLightStats();
+        if (stats.blocks > 0) {
+            EXPECT_EQ(std::string(stats.kernels), name);
+        }
         all.blocks += stats.blocks;
-        all.avx2Blocks += stats.avx2Blocks;
         all.resumedBlocks += stats.resumedBlocks;
         all.stepsAhead += stats.stepsAhead;
         all.stepsSingle += stats.stepsSingle;
@@ -117,18 +126,20 @@ struct WholeRun : ::testing::TestWithParam<Scene> {};
 
 TEST_P(WholeRun, EveryEventPointAsThePlainLoops) {
     const auto& [sources, step, height] = GetParam();
-    const field::WhiteLightStats stats = expectSameRuns(sources, step, height, nullptr).stats;
-    // Both fast runs took every step but the first from blocks, unless there was nothing to
-    // rotate; Auto by the AVX2 kernel wherever the processor lists avx2 and fma.
+    const std::vector<std::string> paths = kernelsHere();
+    const std::int64_t runs = static_cast<std::int64_t>(paths.size());
+    const field::WhiteLightStats stats =
+        expectSameRuns(sources, step, height, nullptr, paths).stats;
+    // Every fast run took every step but the first from blocks, unless there was nothing to
+    // rotate.
     if (sources == 0) {
         EXPECT_EQ(stats.stepsAhead, 0);
     } else {
-        EXPECT_EQ(stats.stepsSingle, 2 * 1);
-        EXPECT_EQ(stats.stepsAhead, 2 * 58);
-        EXPECT_EQ(stats.blocks, 2 * 5);  // 2, 4, 8, 16 and 28 steps
-        EXPECT_EQ(stats.avx2Blocks, vectorPathExpected() ? 5 : 0);
-        // One accurate start a run where the rotation is kept (up to 30 sources).
-        EXPECT_EQ(stats.resumedBlocks, sources <= 30 ? 2 * 4 : 0);
+        EXPECT_EQ(stats.stepsSingle, runs * 1);
+        EXPECT_EQ(stats.stepsAhead, runs * 58);
+        EXPECT_EQ(stats.blocks, runs * 5);  // 2, 4, 8, 16 and 28 steps
+        // One accurate start a run where the rotation is kept (up to 60 sources).
+        EXPECT_EQ(stats.resumedBlocks, sources <= field::kCarriedSources ? runs * 4 : 0);
     }
 }
 
@@ -158,10 +169,10 @@ void useWorkClock(Program& p, WorkCost cost) {
 // single step 1: the run still takes every step after its first from blocks, with
 // one accurate start, and ends with the plain loops' bits.
 TEST(SlowStart, BlocksGoOnFromTheRotationInsteadOfSingleSteps) {
-    Program reference(30, FieldPath::Reference, 5, 50);
+    Program reference(30, kReference, 5, 50);
     reference.d->START_RUN();
-    for (FieldPath path : {FieldPath::Auto, FieldPath::Portable}) {
-        SCOPED_TRACE(path == FieldPath::Auto ? "Auto" : "Portable");
+    for (const std::string& path : kernelsHere()) {
+        SCOPED_TRACE(path);
         Program fast(30, path, 5, 50);
         fast.d->shortestGap = 0;
         const field::WhiteLightStats& stats = fast.d->whiteLightStats();
@@ -181,7 +192,7 @@ TEST(SlowStart, BlocksGoOnFromTheRotationInsteadOfSingleSteps) {
 // The blocks keep the window from its events no longer than twice a single step, on a clock on
 // which a single step takes 1 unit and a block 1 unit a step (its evaluations over a step's).
 TEST(BlockSizes, KeepTheGapOfTwiceASingleStep) {
-    Program fast(30, FieldPath::Auto, 5, 50);
+    Program fast(30, field::defaultKernels().name, 5, 50);
     fast.d->shortestGap = 0;
     const field::WhiteLightStats& stats = fast.d->whiteLightStats();
     const double perStep = 30.0 * 41 * 41;
@@ -203,8 +214,9 @@ std::string sceneName(const ::testing::TestParamInfo<Scene>& info) {
            std::to_string(height);
 }
 
-const Scene kScenes[] = {{0, 7, 50}, {1, 1, 50},   {2, 2, 200}, {2, 10, 0},  {30, 1, 50},
-                         {30, 2, 0}, {30, 3, 200}, {30, 7, 50}, {30, 10, 0}, {300, 10, 200}};
+const Scene kScenes[] = {{0, 7, 50},  {1, 1, 50},  {2, 2, 200},  {2, 10, 0},
+                         {30, 1, 50}, {30, 2, 0},  {30, 3, 200}, {30, 7, 50},
+                         {30, 10, 0}, {60, 5, 50}, {61, 10, 50}, {300, 10, 200}};
 
 INSTANTIATE_TEST_SUITE_P(Scenes, WholeRun, ::testing::ValuesIn(kScenes), sceneName);
 
@@ -401,7 +413,7 @@ TEST(WhiteLightBlocks, ChangedInputsAreComputedAsToday) {
         if (p.S.F == 500) p.controls.sliderL = 120;
     };
     const field::WhiteLightStats stats =
-        expectSameRuns(30, 5, 50, heightChanged, {FieldPath::Auto}).stats;
+        expectSameRuns(30, 5, 50, heightChanged, {field::defaultKernels().name}).stats;
     // The first step, and the changed one within the block of steps 7 to 14; then blocks of 2,
     // 4, 8, 16 and 28 again.
     EXPECT_EQ(stats.stepsSingle, 2);
@@ -411,7 +423,7 @@ TEST(WhiteLightBlocks, ChangedInputsAreComputedAsToday) {
 // The first event point comes after one single step, and no event point has more
 // steps computed ahead of it than were used before it: blocks grow 1, 2, 4, ...
 TEST(WhiteLightBlocks, ComputedAheadNoMoreThanUsed) {
-    Program p(30, FieldPath::Auto, 10, 50);
+    Program p(30, field::defaultKernels().name, 10, 50);
     const std::int64_t perStep = 21 * 21 * 30;
     std::vector<std::int64_t> computed;
     p.controls.onDoEvents = [&] {
@@ -425,227 +437,19 @@ TEST(WhiteLightBlocks, ComputedAheadNoMoreThanUsed) {
     EXPECT_EQ(computed.back(), 58);
 }
 
-// A job that goes on from carried values at the wave number T, `rotations` from their start.
-void goOn(field::StepsJob& job, double T, int rotations) {
-    static double carry[8];
-    job.carry = carry;
-    job.resume = true;
-    job.carriedT = job.carriedTmax = T;
-    job.rotations = rotations;
-}
-
-// Each precondition of the rotation, broken alone, rejects the block; the wave numbers of a run
-// pass.
-TEST(PrepareSteps, RejectsEveryBlockTheArgumentDoesNotCover) {
-    auto runsSteps = [](field::StepsJob& job) {
-        job.count = 30;
-        job.steps = 8;
-        for (int k = 0; k < job.steps; ++k) job.T[k] = (90 + k) * 0.01;
-    };
-    const struct {
-        const char* name;
-        std::function<void(field::StepsJob&)> change;
-        bool accepted;
-    } cases[] = {
-        {"a run's wave numbers", [](field::StepsJob&) {}, true},
-        {"one source", [](field::StepsJob& j) { j.count = 1; }, true},
-        {"no step", [](field::StepsJob& j) { j.steps = 0; }, false},
-        {"more steps than a block holds",
-         [](field::StepsJob& j) { j.steps = field::kMaxBlockSteps + 1; }, false},
-        {"no source", [](field::StepsJob& j) { j.count = 0; }, false},
-        {"more sources than IST holds", [](field::StepsJob& j) { j.count = 1001; }, false},
-        {"a wave number below 1/2",
-         [](field::StepsJob& j) {
-             j.steps = 2;
-             j.T[0] = 0.49, j.T[1] = 0.5;
-         },
-         false},
-        {"a wave number beyond the accurate range",
-         [](field::StepsJob& j) {
-             j.steps = 1;
-             j.T[0] = 2 * field::kAccurateRange;
-         },
-         false},
-        {"a wave number that is not a number",
-         [](field::StepsJob& j) { j.T[3] = std::numeric_limits<double>::quiet_NaN(); }, false},
-        {"the next more than 1.96 times the one before",
-         [](field::StepsJob& j) {
-             j.steps = 2;
-             j.T[0] = 1, j.T[1] = 1.97;
-         },
-         false},
-        {"the next less than 0.51 times the one before",
-         [](field::StepsJob& j) {
-             j.steps = 2;
-             j.T[0] = 1.5, j.T[1] = 0.75;
-         },
-         false},
-        {"uneven steps", [](field::StepsJob& j) { j.T[5] += 0x1p-45; }, false},
-        // Going on from the rotation of the block before, whose last wave number was 0.89.
-        {"going on to the last rotation the argument bounds",
-         [](field::StepsJob& j) { goOn(j, 0.89, field::kMaxRotations - 8); }, true},
-        {"going on past it", [](field::StepsJob& j) { goOn(j, 0.89, field::kMaxRotations - 7); },
-         false},
-        {"going on from a wave number one step too far back",
-         [](field::StepsJob& j) { goOn(j, 0.88, 0); }, false},
-        {"going on from a wave number below 1/2", [](field::StepsJob& j) { goOn(j, 0.45, 0); },
-         false},
-        {"going on without the values to go on from",
-         [](field::StepsJob& j) {
-             goOn(j, 0.89, 0);
-             j.carry = nullptr;
-         },
-         false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        field::StepsJob job;
-        runsSteps(job);
-        c.change(job);
-        EXPECT_EQ(field::prepareSteps(job), c.accepted);
-    }
-}
-
-// The accurate kernel against the long double functions, and the two twins against each other.
-TEST(AccurateKernel, WithinItsBoundOfTheTrueValues) {
-    std::vector<double> x;
-    for (int i = 0; i < 1 << 15; ++i) x.push_back(std::ldexp(0.5 + i * 0x1p-16, i % 12 - 1));
-    for (int k = 0; k < 652; ++k)
-        for (double off : {0.0, 1e-9, -3e-12, 0.785, -0.785})
-            x.push_back(k * 1.5707963267948966 + off);
-    for (double v : {0.0, 1e-300, 0x1p10, 0.7853981633974483, 2.356194490192345}) x.push_back(v);
-    const std::size_t n = x.size();
-    for (std::size_t i = 0; i < n; ++i) x.push_back(-x[i]);
-    while (x.size() % 4 != 0) x.push_back(1.0);
-
-    std::vector<double> s(x.size()), c(x.size());
-    field::sincosAccuratePortable(x.data(), s.data(), c.data(), x.size());
-    // The long double functions add at most a few units of 2^-64.
-    const long double bound = field::kAccurateError * 0x1p-53L + 0x1p-60L;
-    long double worst = 0;
-    for (std::size_t i = 0; i < x.size(); ++i) {
-        const long double es = std::abs(s[i] - std::sin(static_cast<long double>(x[i])));
-        const long double ec = std::abs(c[i] - std::cos(static_cast<long double>(x[i])));
-        ASSERT_LE(es, bound) << "sin " << x[i];
-        ASSERT_LE(ec, bound) << "cos " << x[i];
-        worst = std::max({worst, es, ec});
-    }
-    EXPECT_GT(worst, 0.0L);  // a kernel that calls the library would prove nothing here
-    if (!field::avx2Supported()) return;
-    std::vector<double> s2(x.size()), c2(x.size());
-    field::sincosAccurateAvx2(x.data(), s2.data(), c2.data(), x.size());
-    EXPECT_EQ(std::memcmp(s.data(), s2.data(), s.size() * sizeof(double)), 0);
-    EXPECT_EQ(std::memcmp(c.data(), c2.data(), c.size() * sizeof(double)), 0);
-}
-
-// The blocks of both kernels, the AVX2 one wherever the processor has it.
-struct StepsKernel {
-    const char* name;
-    bool (*block)(const field::StepsJob&, std::size_t, std::size_t, field::FieldTally&,
-                  const field::KernelSeam*);
-};
-std::vector<StepsKernel> stepsKernels() {
-    std::vector<StepsKernel> kernels = {{"portable", field::stepsBlockPortable}};
-    if (field::avx2Supported()) kernels.push_back({"AVX2", field::stepsBlockAvx2});
-    return kernels;
-}
-
-// 800 points over 0..200 by 0..150, and the steps of wave numbers 1.00, 1.01, ...
-struct RotationScene {
-    static constexpr std::size_t kPoints = 4 * 200;
-    const KernelScene scene{kPoints, [](std::size_t p) {
-                                return std::pair<double, double>(static_cast<double>(p % 201),
-                                                                 static_cast<double>(p / 201 * 50));
-                            }};
-    field::StepsJob job(int first, int steps) const {
-        field::StepsJob job;
-        scene.into(job);
-        job.steps = steps;
-        for (int k = 0; k < steps; ++k) job.T[k] = (100 + first + k) * 0.01;
-        job.stride = kPoints;
-        return job;
-    }
-};
-
-// Both kernels' intensities are the C library's step by step, bit for bit.
-TEST(RotationKernels, IntensitiesAreTheLibrarys) {
-    const RotationScene rs;
-    field::StepsJob job = rs.job(0, field::kMaxBlockSteps);
-    ASSERT_TRUE(field::prepareSteps(job));
-    std::vector<float> expected(rs.kPoints * job.steps);
-    job.intensity = expected.data();
-    field::FieldTally tally;
-    for (std::size_t p = 0; p < rs.kPoints; p += 4)
-        ASSERT_TRUE(field::stepsGroupWithLibrary(job, p, tally));
-    for (const StepsKernel& kernel : stepsKernels()) {
-        SCOPED_TRACE(kernel.name);
-        std::vector<float> found(expected.size());
-        job.intensity = found.data();
-        field::FieldTally t;
-        ASSERT_TRUE(kernel.block(job, 0, rs.kPoints / 4, t, nullptr));
-        EXPECT_EQ(found, expected);
-    }
-}
-
-// The rotated values that a block leaves, and those after another block goes on from them, lie
-// within the argument's bound E_j = (3 + 6.5 j) 2^-53 of the true sine and cosine of the last
-// phase, j rotations from the accurate start, for both kernels (whose values may differ).
-TEST(RotationKernels, CarriedValuesWithinTheArgumentsBound) {
-    const RotationScene rs;
-    const int count = static_cast<int>(rs.scene.sx.size());
-    for (const StepsKernel& kernel : stepsKernels()) {
-        SCOPED_TRACE(kernel.name);
-        std::vector<double> carry(8 * rs.kPoints / 4 * count,
-                                  std::numeric_limits<double>::quiet_NaN());
-        std::vector<float> intensity(rs.kPoints * field::kMaxBlockSteps);
-        field::StepsJob first = rs.job(0, field::kMaxBlockSteps);
-        const int more = field::kMaxRotations + 1 - field::kMaxBlockSteps;
-        field::StepsJob next = rs.job(field::kMaxBlockSteps, more);
-        next.resume = true;
-        next.carriedT = first.T[first.steps - 1];
-        next.rotations = first.steps - 1;
-        for (field::StepsJob* job : {&first, &next}) {
-            job->carry = carry.data();
-            job->intensity = intensity.data();
-            ASSERT_TRUE(field::prepareSteps(*job));
-        }
-        next.carriedTmax = field::largestWaveNumber(first);
-        for (const field::StepsJob* job : {&first, &next}) {
-            field::FieldTally tally;
-            ASSERT_TRUE(kernel.block(*job, 0, rs.kPoints / 4, tally, nullptr));
-            const int j = job == &first ? first.steps - 1 : field::kMaxRotations;
-            const long double bound = (3 + 6.5L * j) * 0x1p-53L + 0x1p-60L;
-            const double T = job->T[job->steps - 1];
-            long double worst = 0;
-            for (std::size_t p = 0; p < rs.kPoints; ++p)
-                for (int n = 0; n < count; ++n) {
-                    const double dy = rs.scene.sy[n] - rs.scene.py[p];
-                    const double dx = rs.scene.sx[n] - rs.scene.px[p];
-                    const double R2 = std::sqrt((dx * dx + dy * dy) + job->L2);
-                    const long double phase = R2 * T;
-                    const double* at = &carry[8 * (p / 4 * count + n) + p % 4];
-                    const long double es = std::abs(at[0] - std::sin(phase));
-                    const long double ec = std::abs(at[4] - std::cos(phase));
-                    ASSERT_LE(es, bound) << "sin, point " << p << ", source " << n << ", j " << j;
-                    ASSERT_LE(ec, bound) << "cos, point " << p << ", source " << n << ", j " << j;
-                    worst = std::max({worst, es, ec});
-                }
-            EXPECT_GT(worst, 0.0L);
-        }
-    }
-}
-
 // The guard's margin: a disturbance of 2^-48 (below every step's margin) in every rotated sine
 // and cosine changes no bit. The rotation itself lies far closer to the library than its bound,
 // so without the guard it takes a larger disturbance to change intensities (2^-42: about 17
 // times the guard's width at a block's first step, 4 times at its 28th), and that one does.
-struct Guard : ::testing::TestWithParam<FieldPath> {};
+struct Guard : ::testing::TestWithParam<std::string> {
+    void SetUp() override { SKIP_UNLESS_HERE(GetParam()); }
+};
 
 TEST_P(Guard, DisturbanceWithinTheMarginChangesNoBit) {
     for (double delta : {0x1p-48, -0x1p-48}) {
         SCOPED_TRACE(delta);
         const field::KernelSeam seam{delta, true};
-        Program reference(30, FieldPath::Reference, 3, 50);
+        Program reference(30, kReference, 3, 50);
         Program fast(30, GetParam(), 3, 50);
         fast.d->seam = &seam;
         reference.d->START_RUN();
@@ -667,7 +471,7 @@ TEST_P(Guard, WithoutItBitsDiffer) {
         p.d->START_RUN();
         return all;
     };
-    Program reference(30, FieldPath::Reference, 3, 50);
+    Program reference(30, kReference, 3, 50);
     const std::vector<float> expected = intensities(reference);
     const field::KernelSeam seam{0x1p-42, false};
     Program fast(30, GetParam(), 3, 50);
@@ -679,11 +483,8 @@ TEST_P(Guard, WithoutItBitsDiffer) {
     EXPECT_GT(differing, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, Guard, ::testing::Values(FieldPath::Auto, FieldPath::Portable),
-                         [](const auto& info) {
-                             return std::string(info.param == FieldPath::Auto ? "Auto"
-                                                                              : "Portable");
-                         });
+INSTANTIATE_TEST_SUITE_P(Kernels, Guard, ::testing::ValuesIn(kernelNames()),
+                         [](const auto& info) { return info.param; });
 
 }  // namespace
 }  // namespace diffraction

@@ -15,6 +15,9 @@ struct FakeControls : Controls {
     float progressMax = 100, progressValue = 0;
     std::string label4, label8, status, readout;
     std::function<void()> onDoEvents;
+    // Called at every event point, whether events wait or not, and with no handler's settling:
+    // what a benchmark uses to time the gaps between event points.
+    std::function<void()> onEventPoint;
     // Whether events wait at an event point; when not, DoEvents returns at once, as the window's
     // does with nothing to process (unset: they wait at every one).
     std::function<bool()> eventsWaiting;
@@ -41,6 +44,7 @@ struct FakeControls : Controls {
     void showStatus(const std::string& m) override { status = m; }
     void DoEvents() override {
         ++doEventsCalls;
+        if (onEventPoint) onEventPoint();
         if (!onDoEvents || (eventsWaiting && !eventsWaiting())) return;
         if (beforeHandler) beforeHandler();
         onDoEvents();

@@ -2,22 +2,40 @@
 // their state, and the ways of building a scene that several tests share.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <fstream>
 #include <memory>
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "core/diffraction.h"
 #include "core/rad_table.h"
+#include "kernels/kernels.h"
 #include "support/fake_controls.h"
 
 namespace diffraction {
 
-// A field path by its name in the parameters a test prints.
-inline void PrintTo(FieldPath path, std::ostream* os) {
-    *os << (path == FieldPath::Auto       ? "Auto"
-            : path == FieldPath::Portable ? "Portable"
-                                          : "Reference");
+// The paths a test compares: the plain loops, by this name, or the fast computation with an
+// implementation of the kernels, by its name ("portable", "avx2", …).
+inline constexpr const char* kReference = "reference";
+
+// Every implementation of the kernels built into this program, by name: what tests compare with
+// the plain loops. A test skips those this processor lacks; KernelChoice.AgreesWithTheProcessors
+// Flags holds that none is lacking that the processor's flags list.
+inline std::vector<std::string> kernelNames() {
+    std::vector<std::string> names;
+    for (const field::Kernels* k : field::builtKernels()) names.push_back(k->name);
+    return names;
 }
+
+// Whether this processor runs the path.
+inline bool pathHere(const std::string& path) {
+    return path == kReference || field::findKernels(path) != nullptr;
+}
+#define SKIP_UNLESS_HERE(path) \
+    if (!pathHere(path)) GTEST_SKIP() << (path) << ": not on this processor"
 
 struct SceneFixture {
     FakeControls controls;
@@ -32,6 +50,16 @@ struct SceneFixture {
                 S.SCR(x, y, 1) = static_cast<float>(x);
                 S.SCR(x, y, 3) = static_cast<float>(y);
             }
+    }
+    // The path named (kReference or an implementation's name), which must be here (pathHere).
+    void usePath(const std::string& path) {
+        if (path == kReference) {
+            d->fieldPath = FieldPath::Reference;
+            return;
+        }
+        d->fieldPath = FieldPath::Fast;
+        d->kernels = field::findKernels(path);
+        if (!d->kernels) throw Error(path + ": нет на этом процессоре");
     }
     // No source in the list.
     void clearSources() {

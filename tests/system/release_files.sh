@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The files of a release (tools/release) are what a school is told to take: exactly the page, the
-# amd64 and arm64 packages and SHA256SUMS; the sums hold for every other file; each package is
+# teacher's guide, the amd64 and arm64 packages and SHA256SUMS; the sums hold for every other file; each package is
 # the program for its architecture with its copyright file; the page is one HTML file that asks
 # the network for nothing. Usage: release_files.sh DIST-FOLDER VERSION
 set -u
@@ -12,7 +12,7 @@ fail() {
 }
 cd "$dist" || exit 2
 
-expected=$(printf '%s\n' SHA256SUMS diffraction.html "diffraction_${version}_amd64.deb" \
+expected=$(printf '%s\n' SHA256SUMS diffraction.html guide.html "diffraction_${version}_amd64.deb" \
   "diffraction_${version}_arm64.deb" | sort)
 present=$(ls -A | sort)
 [ "$present" = "$expected" ] || fail "the folder holds $(echo $present), not $(echo $expected)"
@@ -35,6 +35,8 @@ deb() {
     fail "$file: usr/bin/diffraction is not a program for $2"
   grep -q '^License: Expat$' "$work/usr/share/doc/diffraction/copyright" 2> /dev/null ||
     fail "$file: no copyright file naming the program's licence"
+  cmp -s "$work/usr/share/doc/diffraction/guide.html" guide.html ||
+    fail "$file: its usr/share/doc/diffraction/guide.html is not the release's guide.html"
   rm -rf "$work"
 }
 deb amd64 'Advanced Micro Devices X86-64'
@@ -50,5 +52,11 @@ if [ -f "$page" ]; then
   [ -z "$outside" ] || fail "$page refers to the network: $outside"
 fi
 
+# The guide: an HTML document that refers to nothing outside itself.
+if [ -f guide.html ]; then
+  head -c 200 guide.html | grep -qi '^<!doctype html>' || fail "guide.html: not an HTML document"
+  ! grep -Eiq '(src|href)=' guide.html || fail "guide.html refers to other files"
+fi
+
 [ "$failures" = 0 ] || exit 1
-echo "$dist: the page, both packages and SHA256SUMS, as a release holds them"
+echo "$dist: the page, the guide, both packages and SHA256SUMS, as a release holds them"

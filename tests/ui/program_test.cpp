@@ -164,6 +164,35 @@ private slots:
         QVERIFY2(QRegularExpression(err).match(complained).hasMatch(), qPrintable(complained));
     }
 
+    // An experiment on the command line opens once the window shows; one that cannot be read is
+    // reported (offscreen, the line on stderr is the whole report) and the window stays open.
+    void experimentOnTheCommandLine_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");  // empty: none
+        QTest::newRow("read") << "v1_st=10_w=1_s=90.100,110.100"
+                              << "";
+        QTest::newRow("off the grid") << "v1_s=91.100"
+                                      << "опыт «v1_s=91.100»: источник 1 «91.100» не на сетке";
+    }
+    void experimentOnTheCommandLine() {
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        p.setProcessEnvironment(env);
+        p.start(kProgram, {"--experiment", text});
+        QVERIFY(p.waitForStarted(10000));
+        QVERIFY2(!p.waitForFinished(3000), "the program ended");
+        const QString complained = QString::fromUtf8(p.readAllStandardError());
+        const QRegularExpression reported("^дифракция: " + QRegularExpression::escape(message),
+                                          QRegularExpression::MultilineOption);
+        QVERIFY2(reported.match(complained).hasMatch() != message.isEmpty(),
+                 qPrintable(complained));
+        p.kill();
+        p.waitForFinished(5000);
+    }
+
     void realWindowUnderXvfb() {
         for (const char* tool : {"Xvfb", "xdotool", "import"})
             if (QStandardPaths::findExecutable(tool).isEmpty())

@@ -58,9 +58,11 @@ pageTest('the address keeps the experiment', {}, async (t, page) => {
   await open(page, '#v1_f=90_h=200_st=1_b=50_w=0_s=90.100,110.100');
   await settle(page);
   for (const id of ['Pic1', 'Pic2'])
-    await check(t, `${id} as opened into a running page`, (await pixels(page, id)).equals(want[id]));
-  const controls = await page.evaluate(() => ['Text1', 'SliderL', 'Slider1', 'SliderY']
-      .map(id => document.getElementById(id).value).concat(document.getElementById('Check1').checked));
+    await check(t, `${id} as opened into a running page`,
+                (await pixels(page, id)).equals(want[id]));
+  const controls = await page.evaluate(() =>
+    ['Text1', 'SliderL', 'Slider1', 'SliderY'].map(id => document.getElementById(id).value)
+        .concat(document.getElementById('Check1').checked));
   // (The height slider's element holds the height, 300 − SliderL.)
   await check(t, 'the controls set', JSON.stringify(controls) === '["90","200","1","50",false]',
               JSON.stringify(controls));
@@ -198,13 +200,14 @@ pageTest('the picture downloaded', {only: 'chromium'}, async (t, page) => {
     await check(t, `${plane}: each pixel of the plane a 4 x 4 block`, wrong === 0, wrong);
     const texts = textChunks(file);
     const experiment = texts['tEXt:Experiment'];
-    await check(t, `${plane}: the experiment inside`, experiment &&
-                    experiment.toString('latin1') === 'v1_f=100_h=250_st=3_b=50_w=0_s=90.100,110.100',
-                String(experiment));
+    const want = 'v1_f=100_h=250_st=3_b=50_w=0_s=90.100,110.100';
+    await check(t, `${plane}: the experiment inside`,
+                experiment && experiment.toString('latin1') === want, String(experiment));
     const words = texts['iTXt:Description'];
     const text = words ? words.subarray(2).toString('utf8') : '';
     await check(t, `${plane}: the settings in Russian words`,
-                text.startsWith('ru\0Описание\0') && text.includes('Источников 2: (90, 100), (110, 100)'),
+                text.startsWith('ru\0Описание\0') &&
+                    text.includes('Источников 2: (90, 100), (110, 100)'),
                 text);
   }
 });

@@ -9,6 +9,7 @@ const fs = require('fs');
 const path = require('path');
 const {pagePath, referenceDir, pageTest, check, open, perform, settle, pixels} =
     require('./fixture.cjs');
+const {execFileSync} = require('child_process');
 const {readPng} = require('./png.cjs');
 
 // Where each control stands in the window itself at factor 1, as window_geometry wrote it into
@@ -38,7 +39,7 @@ function scaleOf(page) {
       () => +getComputedStyle(document.documentElement).getPropertyValue('--scale'));
 }
 
-// The window at the largest factor at which it fits the viewport, never below 1; every control
+// The window at the largest factor at which it fits the viewport, never below 0.75; every control
 // where the layout × the factor puts it; centred along each side where it fits, else at the top
 // left with the page scrolling to its far edge; nothing to scroll when it is scaled up.
 async function checkFit(t, page) {
@@ -50,7 +51,8 @@ async function checkFit(t, page) {
             scrollHeight: root.scrollHeight};
   });
   const scale = await scaleOf(page);
-  const want = Math.max(1, Math.min(view.width / geometry.width, view.height / geometry.height));
+  const want =
+      Math.max(0.75, Math.min(view.width / geometry.width, view.height / geometry.height));
   await check(t, `the window is scaled by ${want.toFixed(4)}`, Math.abs(scale - want) < 1e-9,
               `${scale}`);
   for (const [id, ...place] of layout) {
@@ -105,7 +107,8 @@ pageTest('the window: its title, fit and texts', {}, async (t, page) => {
         await page.$eval('#' + id, e => e.tagName === 'INPUT' ? e.value : e.textContent.trim());
     await check(t, `${id.split(' ')[0]} says «${text}»`, shown === text, `«${shown}»`);
   }
-  const sizes = await page.$$eval('canvas', cs => cs.map(c => [c.id, c.width, c.height]));
+  const sizes =
+      await page.$$eval('#window canvas', cs => cs.map(c => [c.id, c.width, c.height]));
   await check(t, 'Pic1 and Pic2 are 264 x 264 canvases',
               JSON.stringify(sizes) === '[["Pic1",264,264],["Pic2",264,264]]',
               JSON.stringify(sizes));
@@ -120,11 +123,17 @@ async function checkSharp(t, page, id, deviceScale) {
   const screen = readPng(await page.screenshot());
   const left = box.left * deviceScale, top = box.top * deviceScale;
   const block = box.width * deviceScale / 264;  // screen pixels a picture pixel
+  // Shrunk below one screen pixel a picture pixel (factor 0.75 at 100 %), a picture cannot be
+  // shown whole: nothing to check.
+  if (block < 1) return;
   const slack = 0.5 / block;  // the picture's layer may stand half a screen pixel off
   let blended = 0, first = '';
   const size = 264 * block;
-  const columns = [Math.max(0, Math.ceil(left)), Math.min(screen.width, Math.floor(left + size))];
-  const rows = [Math.max(0, Math.ceil(top)), Math.min(screen.height, Math.floor(top + size))];
+  // The outermost screen pixels are left out: the browser snaps a canvas it zooms below 1 to
+  // whole screen pixels, up to one off its box.
+  const columns = [Math.max(0, Math.ceil(left) + 1),
+                   Math.min(screen.width, Math.floor(left + size) - 1)];
+  const rows = [Math.max(0, Math.ceil(top) + 1), Math.min(screen.height, Math.floor(top + size) - 1)];
   for (let y = rows[0]; y < rows[1]; ++y) {
     const v = (y + 0.5 - top) / block;
     for (let x = columns[0]; x < columns[1]; ++x) {
@@ -143,8 +152,11 @@ async function checkSharp(t, page, id, deviceScale) {
     }
   }
   const seen = (columns[1] - columns[0]) * (rows[1] - rows[0]);
+  // Zoomed below factor 1, Chromium blends a row or a column here and there where a canvas
+  // stands at a fraction of a screen pixel (its 1-pixel frame lines show it): at most 1 %.
+  const zoomed = await scaleOf(page) < 1;
   await check(t, `${id} enlarged ${block.toFixed(4)} times without smoothing`,
-              blended === 0 && seen > 100 * 100,
+              (zoomed ? blended <= seen / 100 : blended === 0) && seen > 100 * 100,
               `${blended} of ${seen} pixels blended, first ${first}`);
 }
 
@@ -176,9 +188,10 @@ viewports.forEach(([name, width, height, deviceScaleFactor], n) => {
       await control.scrollIntoViewIfNeeded();
       const box = await control.boundingBox();
       const fits = box.width <= shownWidth && box.height <= shownHeight;
-      await check(t, `${id} scrolls into view`, !fits || (box.x >= 0 && box.y >= 0 &&
-                  box.x + box.width <= shownWidth && box.y + box.height <= shownHeight),
-                  JSON.stringify(box));
+      // (Zoomed below 1, a box may stand a fraction of a pixel over the edge it scrolled to.)
+      const inside = box.x >= -0.5 && box.y >= -0.5 && box.x + box.width <= shownWidth + 0.5 &&
+                     box.y + box.height <= shownHeight + 0.5;
+      await check(t, `${id} scrolls into view`, !fits || inside, JSON.stringify(box));
     }
     for (const id of ['Command1', 'Text1', 'SliderY', 'Slider1', 'SliderL', 'Command6', 'Check1',
                       'Command4']) {
@@ -295,6 +308,137 @@ pageTest('the error box', {}, async (t, page) => {
   const more = await settle(page);
   await check(t, 'a click behind the error box is not taken', first !== null && more.length === 0,
               `${first}, then ${JSON.stringify(more)}`);
+});
+
+// A laptop of 1366 × 768 at 125 %: the window shrinks below factor 1 and every control, the
+// whole screen plane and its caption included, stands inside the viewport without scrolling.
+pageTest('1366 × 768 at 125 %: every control in view', {viewport: {width: 1093, height: 546},
+                                                        deviceScaleFactor: 1.25},
+         async (t, page) => {
+  await open(page);
+  const scale = await scaleOf(page);
+  await check(t, 'the window shrinks below factor 1', scale < 1 && scale >= 0.75, `${scale}`);
+  for (const [id] of layout) {
+    const box = await page.locator('#' + id).boundingBox();
+    await check(t, `${id} in the viewport`, box.x >= 0 && box.y >= 0 &&
+                box.x + box.width <= 1093 + 1 / 64 && box.y + box.height <= 546 + 1 / 64,
+                JSON.stringify(box));
+  }
+  const meta = await page.$eval('meta[name=viewport]', m => m.content).catch(() => '');
+  await check(t, 'a phone lays the page out at its own width',
+              meta === 'width=device-width, initial-scale=1', meta);
+});
+
+// The shown pattern: its canvas stands where it says, is at least 90 % of the viewport's
+// height, and every device pixel of it has the colour of pattern pixel (30 + ⌊x · 200 / side⌋,
+// 30 + ⌊y · 200 / side⌋) of the plane's picture: blocks of ⌊side / 200⌋ or ⌈side / 200⌉.
+async function checkShown(t, page, canvasId, planeId, name) {
+  const box = await page.$eval('#' + canvasId, e => ({...e.getBoundingClientRect().toJSON(),
+                                                      side: e.width, hidden: e.hidden}));
+  const view = await page.evaluate(() => [innerWidth, innerHeight]);
+  await check(t, `${name}: shown`, !box.hidden && box.side > 0, JSON.stringify(box));
+  const picture = await pixels(page, planeId);
+  const screen = readPng(await page.screenshot());
+  let wrong = 0, first = '';
+  for (let y = 0; y < box.side; ++y) {
+    for (let x = 0; x < box.side; ++x) {
+      const at = 3 * ((Math.round(box.top) + y) * screen.width + Math.round(box.left) + x);
+      const i = 3 * ((30 + Math.floor(y * 200 / box.side)) * 264 + 30 + Math.floor(x * 200 / box.side));
+      if (screen.rgb[at] !== picture[i] || screen.rgb[at + 1] !== picture[i + 1] ||
+          screen.rgb[at + 2] !== picture[i + 2]) {
+        if (wrong++ === 0) first = `(${x}, ${y})`;
+      }
+    }
+  }
+  await check(t, `${name}: every block exact`, wrong === 0, `${wrong} pixels differ, first ${first}`);
+  return {box, view};
+}
+
+// Показ in browsers as large as the two projectors: F5 shows the screen plane's pattern alone,
+// at least 90 % of the viewport's height, with the readout beneath; the keys of a lesson act
+// and are seen at once; Shift+F5 shows both planes; Esc returns to the window as it was.
+for (const [width, height] of [[1024, 768], [1920, 1080]]) {
+  pageTest(`Показ at ${width} × ${height}`, {viewport: {width, height}}, async (t, page) => {
+    await open(page);
+    await perform(page, {control: 'Command1'});
+    await perform(page, {control: 'Command6'});
+    await settle(page);
+    const before = await page.$eval('#window', e => e.getBoundingClientRect().toJSON());
+    await page.focus('#Command6');
+    await page.keyboard.press('F5');
+    const {box, view} = await checkShown(t, page, 'ShowScreen', 'Pic2', 'F5');
+    await check(t, 'F5: the pattern covers at least 90 % of the height',
+                box.height >= 0.9 * view[1] && box.bottom <= view[1], JSON.stringify(box));
+    const line = await page.$eval('#ShowReadout', e => [e.textContent, e.getBoundingClientRect().top,
+                                                        parseFloat(getComputedStyle(e).fontSize)]);
+    await check(t, 'F5: the readout beneath the pattern, in large letters',
+                line[0] === '500 ТГц · λ ≈ 600 нм  ·  высота 250 · источников 30' &&
+                    line[1] >= box.bottom - 0.5 && line[2] >= 20, JSON.stringify(line));
+    const keys = [
+      ['ArrowUp', 'SliderL', 45, 'высота 255'], ['ArrowDown', 'SliderL', 50, 'высота 250'],
+      ['ArrowRight', 'SliderY', 55, 'высота 250'], ['ArrowLeft', 'SliderY', 50, 'высота 250'],
+    ];
+    for (const [key, id, value, words] of keys) {
+      const earlier = await pixels(page, 'Pic2');
+      await page.keyboard.press(key);
+      await settle(page);
+      const got = await page.$eval('#' + id, e => +e.value);
+      const text = await page.textContent('#ShowReadout');
+      const changed = !(await pixels(page, 'Pic2')).equals(earlier);
+      await check(t, `${key} moves ${id} to ${value}, seen at once`,
+                  got === value && text.includes(words) && changed, `${got}, «${text}», ${changed}`);
+    }
+    await page.keyboard.press('Space');
+    await settle(page);
+    const white = await page.evaluate(() => [document.getElementById('Check1').checked,
+                                             document.getElementById('ProgressBar1').value]);
+    await check(t, 'Space ticks the box and computes white light', white[0] && white[1] === 291,
+                JSON.stringify(white));
+    await checkShown(t, page, 'ShowScreen', 'Pic2', 'after Space');
+    await page.fill('#Text1', '90').catch(() => {});  // behind the show: takes no input
+    await page.keyboard.press('Enter');
+    await settle(page);
+    await check(t, 'Enter is «Старт»', await page.textContent('#ShowReadout') ===
+                'белый свет, 450–740 ТГц  ·  высота 250 · источников 30',
+                await page.textContent('#ShowReadout'));
+    await page.keyboard.press('Shift+F5');
+    const sources = await checkShown(t, page, 'ShowSources', 'Pic1', 'Shift+F5, the sources');
+    const screenPlane = await checkShown(t, page, 'ShowScreen', 'Pic2', 'Shift+F5, the screen');
+    await check(t, 'Shift+F5: the planes side by side, the same size',
+                sources.box.width === screenPlane.box.width && sources.box.right <= screenPlane.box.left &&
+                    sources.box.top === screenPlane.box.top, JSON.stringify([sources.box, screenPlane.box]));
+    await page.keyboard.press('Escape');
+    const after = await page.$eval('#window', e => e.getBoundingClientRect().toJSON());
+    const state = await page.evaluate(() => [document.getElementById('ShowView').hidden,
+                                             document.activeElement.id]);
+    await check(t, 'Esc returns to the window as it was',
+                state[0] && state[1] === 'Command6' && JSON.stringify(after) === JSON.stringify(before),
+                JSON.stringify([state, before, after]));
+    await page.dblclick('#Pic2');
+    const reopened = await page.$eval('#ShowView', e => !e.hidden);
+    await page.dblclick('#ShowScreen');
+    const closed = await page.$eval('#ShowView', e => e.hidden);
+    await check(t, 'a double click opens and ends the show', reopened && closed);
+  });
+}
+
+// F1 and «Справка (F1)» open the teacher's guide, made from docs/guide.md; Esc closes it.
+pageTest('the help', {}, async (t, page) => {
+  await open(page);
+  await page.focus('#Command1');
+  await page.keyboard.press('F1');
+  const opened = await page.$eval('#HelpBox', box => box.open);
+  const html = await page.$eval('#HelpText', e => e.innerHTML.trim());
+  const guide = path.join(__dirname, '..', '..', 'docs', 'guide.md');
+  const made = execFileSync('cmark-gfm', ['--extension', 'table', guide], {encoding: 'utf8'}).trim();
+  await check(t, 'F1 opens the guide, as docs/guide.md makes it', opened && html === made,
+              `${opened}, ${html.length} against ${made.length} characters`);
+  await page.keyboard.press('Escape');
+  await check(t, 'Esc closes it', !(await page.$eval('#HelpBox', box => box.open)));
+  await page.click('#Help');
+  await check(t, '«Справка (F1)» opens it', await page.$eval('#HelpBox', box => box.open));
+  const title = await page.textContent('#HelpTitle');
+  await check(t, 'it is titled «Справка — дифракция»', title === 'Справка — дифракция', title);
 });
 
 // Opens from a file and asks the network for nothing; the picture for the README, in a viewport

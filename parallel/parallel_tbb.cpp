@@ -12,7 +12,7 @@
 #include <memory>
 #include <mutex>
 
-#include "core/parallel.h"
+#include "parallel/parallel.h"
 
 namespace diffraction::parallel {
 

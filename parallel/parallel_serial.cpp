@@ -1,5 +1,5 @@
 // Without threads: every piece in order on the calling thread.
-#include "core/parallel.h"
+#include "parallel/parallel.h"
 
 namespace diffraction::parallel {
 

@@ -1,0 +1,24 @@
+// The AVX2 implementation's table: four points to a vector, with fused multiply-adds. Built for
+// every x86-64 processor, so that the check below runs anywhere; only the kernel files are built
+// for AVX2.
+#include "kernels/kernels.h"
+
+namespace diffraction::field::avx2 {
+
+bool fieldBlock(const FieldJob& job, std::size_t firstGroup, std::size_t endGroup,
+                FieldTally& tally, const KernelSeam* seam);
+bool stepsBlock(const StepsJob& job, std::size_t firstGroup, std::size_t endGroup,
+                FieldTally& tally, const KernelSeam* seam);
+void sincos(const double* x, double* s, double* c, std::size_t n);
+void sincosAccurate(const double* x, double* s, double* c, std::size_t n);
+
+namespace {
+bool supported() {
+    __builtin_cpu_init();  // the table may be asked before constructors have run
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+}
+}  // namespace
+
+extern const Kernels kernels{"avx2", supported, fieldBlock, stepsBlock, sincos, sincosAccurate};
+
+}  // namespace diffraction::field::avx2
