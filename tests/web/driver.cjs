@@ -108,6 +108,10 @@ function playwrightLike(page) {
       await page.keyboard.press(key);
     },
     click: (selector, options) => locator(selector).click(options),
+    async dblclick(selector) {
+      const [x, y] = await centre(selector);
+      await page.mouse.click(x, y, {count: 2});
+    },
     dispatchEvent: (selector, type, init) => page.$eval(selector, (e, type, init) => {
       const kind = /click|mouse|contextmenu/.test(type) ? MouseEvent : Event;
       e.dispatchEvent(new kind(type, {bubbles: true, cancelable: true, ...init}));

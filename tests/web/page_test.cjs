@@ -375,7 +375,8 @@ for (const [width, height] of [[1024, 768], [1920, 1080]]) {
                 line[0] === '500 ТГц · λ ≈ 600 нм  ·  высота 250 · источников 30' &&
                     line[1] >= box.bottom - 0.5 && line[2] >= 20, JSON.stringify(line));
     const keys = [
-      ['ArrowUp', 'SliderL', 45, 'высота 255'], ['ArrowDown', 'SliderL', 50, 'высота 250'],
+      // (The height slider's element holds the height.)
+      ['ArrowUp', 'SliderL', 255, 'высота 255'], ['ArrowDown', 'SliderL', 250, 'высота 250'],
       ['ArrowRight', 'SliderY', 55, 'высота 250'], ['ArrowLeft', 'SliderY', 50, 'высота 250'],
     ];
     for (const [key, id, value, words] of keys) {
