@@ -4,61 +4,47 @@
 #include <algorithm>
 
 #include "core/diffraction.h"
+#include "core/field_settings.h"
 #include "core/work_space.h"
 #include "kernels/field_fast.h"
 #include "kernels/kernels.h"
 #include "parallel/parallel.h"
 #include "state/checked.h"
+#include "state/grid.h"
 
 namespace diffraction {
 
-void Diffraction::CALC_FIELD() {
-    settle();
-    if (fieldPath == FieldPath::Reference) {
-        CALC_FIELD_REFERENCE();
-        return;
-    }
-    readFieldSettings();
+namespace {
 
-    const std::int16_t count = S.KIST;
-    // More sources than IST holds: the plain loops raise at the first point.
-    if (count > S.IST.bounds[0].hi) {
-        CALC_FIELD_REFERENCE();
-        return;
-    }
-    const int sources = std::max<int>(count, 0);
-    const field::Grid grid(S.HS);
-    field::FieldWork& w = work_->field;
+// The job of the whole grid: the sources gathered, the buffers sized.
+field::FieldJob prepareJob(const State& S, field::FieldWork& w, const field::Grid& grid,
+                           int sources) {
     w.px.resize(4 * grid.groups);
     w.py.resize(4 * grid.groups);
     w.intensity.resize(4 * grid.groups);
     w.saved.resize(grid.points);
     w.sources.gather(S, sources);
     field::FieldJob job;
+    w.sources.into(job);
     job.px = w.px.data();
     job.py = w.py.data();
     job.points = grid.points;
-    job.sx = w.sources.x.data();
-    job.sy = w.sources.y.data();
-    job.count = sources;
-    job.sxMin = w.sources.xMin, job.sxMax = w.sources.xMax;
-    job.syMin = w.sources.yMin, job.syMax = w.sources.yMax;
     job.L2 = S.L2;
     job.T = S.T;
     job.intensity = w.intensity.data();
+    return job;
+}
 
-    const field::Kernels& fast = *kernels;
+// The chunks on the team, each writing its intensities into SCR plane 2 (the order of these
+// writes does not matter) and keeping what stood there: when a phase was not finite the plain
+// loops are replayed from the old values, and they write the points up to the one where they
+// raise. The sum of intensities in the order of the points: float addition gives the bits of the
+// plain loops' rounded double sum (53 >= 2 * 24 + 2 makes the double rounding harmless), and it
+// cannot overflow: intensities stay below 2 * 1000^2.
+float runChunks(State& S, field::FieldWork& w, const field::Grid& grid, const field::FieldJob& job,
+                const field::Kernels& kernels, const field::KernelSeam* seam,
+                std::size_t chunkGroups, std::size_t chunks) {
     float* plane2 = &S.SCR(0, 0, 2);
-    const int maxThreads = parallel::maxThreads();
-    const std::size_t chunkGroups = grid.chunkGroups(maxThreads, 16, 64);
-    const std::size_t chunks = (grid.groups + chunkGroups - 1) / chunkGroups;
-
-    // Each chunk writes its intensities into SCR plane 2 (the order of these writes does not
-    // matter) and keeps what stood there: when a phase was not finite the plain loops are
-    // replayed from the old values, and they write the points up to the one where they raise.
-    // The sum of intensities in the order of the points: float addition gives the bits of the
-    // plain loops' rounded double sum (53 >= 2 * 24 + 2 makes the double rounding harmless), and
-    // it cannot overflow: intensities stay below 2 * 1000^2.
     field::ChunkResults& results = w.results;
     results.reset(chunks);
     float total = 0;
@@ -69,12 +55,11 @@ void Diffraction::CALC_FIELD() {
             const std::size_t g1 = std::min(grid.groups, g0 + chunkGroups);
             const std::size_t end = std::min(4 * g1, grid.points);
             field::gatherPoints(S, grid, 4 * g0, 4 * g1, w.px.data(), w.py.data());
-            field::FieldTally& tally = results.tallies[chunk];
-            if (!fast.fieldBlock(job, g0, g1, tally, seam)) return;
-            for (std::size_t p = 4 * g0; p < end; ++p) {
-                w.saved[p] = plane2[grid.at(p)];
-                plane2[grid.at(p)] = w.intensity[p];
-            }
+            if (!kernels.fieldBlock(job, g0, g1, results.tallies[chunk], seam)) return;
+            grid.eachPoint(4 * g0, end, [&](std::size_t p, std::ptrdiff_t at) {
+                w.saved[p] = plane2[at];
+                plane2[at] = w.intensity[p];
+            });
             results.ok[chunk] = 1;
         },
         [&](std::size_t chunk) {
@@ -83,43 +68,79 @@ void Diffraction::CALC_FIELD() {
             for (std::size_t p = 4 * chunk * chunkGroups; p < end; ++p) sum += w.intensity[p];
             total = sum;
         });
+    return total;
+}
+
+// SCR plane 2 as it was where the chunks that succeeded wrote it.
+void restorePlane2(State& S, const field::FieldWork& w, const field::Grid& grid,
+                   std::size_t chunkGroups) {
+    float* plane2 = &S.SCR(0, 0, 2);
+    for (std::size_t chunk = 0; chunk < w.results.ok.size(); ++chunk) {
+        if (!w.results.ok[chunk]) continue;
+        const std::size_t end = std::min(4 * (chunk + 1) * chunkGroups, grid.points);
+        grid.eachPoint(4 * chunk * chunkGroups, end,
+                       [&](std::size_t p, std::ptrdiff_t at) { plane2[at] = w.saved[p]; });
+    }
+}
+
+// The counters as the plain loops leave them: past the last point, after its last source.
+void leaveCounters(State& S, const field::FieldJob& job, int sources) {
+    S.X = pastTheGrid(S.HS);
+    S.Y = pastTheGrid(S.HS);
+    S.NIST = add<std::int16_t>(static_cast<std::int16_t>(sources), 1);
+    S.totSin = 0;
+    S.totCos = 0;
+    if (sources > 0) {
+        const field::PointResult last = field::fieldPoint(job, job.points - 1);
+        S.totSin = last.totSin;
+        S.totCos = last.totCos;
+        S.R2 = last.R2;
+    }
+}
+
+}  // namespace
+
+void Diffraction::CALC_FIELD() {
+    settle();
+    if (fieldPath == FieldPath::Reference) {
+        CALC_FIELD_REFERENCE();
+        return;
+    }
+    readFieldSettings(S, C);
+    const std::int16_t count = S.KIST;
+    // More sources than IST holds: the plain loops raise at the first point.
+    if (count > S.IST.bounds[0].hi) {
+        CALC_FIELD_REFERENCE();
+        return;
+    }
+    const int sources = std::max<int>(count, 0);
+    const field::Grid grid(S.HS);
+    field::FieldWork& w = work_->field;
+    const field::FieldJob job = prepareJob(S, w, grid, sources);
+    const int maxThreads = parallel::maxThreads();
+    const std::size_t chunkGroups = grid.chunkGroups(maxThreads, 16, 64);
+    const std::size_t chunks = (grid.groups + chunkGroups - 1) / chunkGroups;
+    const float total = runChunks(S, w, grid, job, *kernels, seam, chunkGroups, chunks);
 
     field::FieldStats& stats = w.last;
     stats = {};
     stats.evaluations = static_cast<std::int64_t>(grid.points) * sources;
-    const field::FieldTally tally = results.total();
+    const field::FieldTally tally = w.results.total();
     stats.recomputed = tally.recomputed;
     stats.libm = tally.libm;
     stats.threads = static_cast<int>(std::min<std::size_t>(chunks, maxThreads));
-    stats.kernels = fast.name;
-    if (!results.allOk()) {
+    stats.kernels = kernels->name;
+    if (!w.results.allOk()) {
         // A phase is not finite: the plain loops raise the error at the point where it occurs,
         // with the counters and the intensities written so far as they leave them.
-        for (std::size_t chunk = 0; chunk < chunks; ++chunk) {
-            if (!results.ok[chunk]) continue;
-            const std::size_t end = std::min(4 * (chunk + 1) * chunkGroups, grid.points);
-            for (std::size_t p = 4 * chunk * chunkGroups; p < end; ++p)
-                plane2[grid.at(p)] = w.saved[p];
-        }
+        restorePlane2(S, w, grid, chunkGroups);
         stats.replayed = true;
         CALC_FIELD_REFERENCE();
         return;
     }
     S.TOTAL_MS = total;
-
-    // The counters as the plain loops leave them: past the last point, after its last source.
-    S.X = static_cast<std::int16_t>(grid.side * grid.step);
-    S.Y = static_cast<std::int16_t>(grid.side * grid.step);
-    S.NIST = static_cast<std::int16_t>(sources + 1);
-    S.totSin = 0;
-    S.totCos = 0;
-    if (sources > 0) {
-        const field::PointResult last = field::fieldPoint(job, grid.points - 1);
-        S.totSin = last.totSin;
-        S.totCos = last.totCos;
-        S.R2 = last.R2;
-    }
-    finishField();
+    leaveCounters(S, job, sources);
+    finishField(S);
 }
 
 }  // namespace diffraction

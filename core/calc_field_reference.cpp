@@ -4,17 +4,19 @@
 #include <cmath>
 
 #include "core/diffraction.h"
+#include "core/field_settings.h"
 #include "state/checked.h"
+#include "state/grid.h"
 
 namespace diffraction {
 
 void Diffraction::CALC_FIELD_REFERENCE() {
-    readFieldSettings();
+    readFieldSettings(S, C);
 
     const std::int16_t stepX = S.HS;
-    for (S.X = 0; S.X <= 200; S.X = add(S.X, stepX)) {
+    for (S.X = 0; S.X <= kGridLast; S.X = add(S.X, stepX)) {
         const std::int16_t stepY = S.HS;
-        for (S.Y = 0; S.Y <= 200; S.Y = add(S.Y, stepY)) {
+        for (S.Y = 0; S.Y <= kGridLast; S.Y = add(S.Y, stepY)) {
             S.totSin = 0;
             S.totCos = 0;
             const std::int16_t count = S.KIST;
@@ -36,7 +38,7 @@ void Diffraction::CALC_FIELD_REFERENCE() {
                                 "сумма интенсивностей");
         }
     }
-    finishField();
+    finishField(S);
 }
 
 }  // namespace diffraction

@@ -19,6 +19,7 @@
 namespace diffraction {
 
 namespace field {
+class BlockEngine;
 class BlockRunner;
 struct Kernels;
 struct KernelSeam;
@@ -117,18 +118,12 @@ public:
     field::WhiteLightStats& whiteLightStats();
 
 private:
-    // What both field computations do before and after their loops, with the same checks.
-    void readFieldSettings();  // L, T, HS and L2 from the controls; TOTAL_MS = 0
-    void finishField();        // TOTAL_MS from the sum to the mean; STP = 0
-    void runOnce();            // one START_RUN
+    void runOnce();  // one START_RUN
     // One white-light step's field and colour sums, from steps computed ahead when it can.
     void whiteLightStep(field::RunAhead& run);
-    int planSteps(int wanted, double* T) const;
     double now() const;  // seconds, by `clock` when it is set
-    bool canGoOn(std::uint64_t owner);
-    bool computeBlock(int wanted, std::uint64_t owner);
-    void takeStep();
-    void applySteps();
+    // The white-light block engine over this program's state and work space.
+    field::BlockEngine blocks();
     Controls& C;
     std::unique_ptr<field::WorkSpace> work_;
     int runDepth_ = 0;  // START_RUN calls on the stack

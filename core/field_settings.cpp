@@ -2,17 +2,20 @@
 // so that the fast one raises what the plain loops raise, where they raise it.
 #include "core/field_settings.h"
 
-#include "core/diffraction.h"
 #include "core/leading_number.h"
 #include "state/checked.h"
 
 namespace diffraction {
 
+float nextFrequency(float F) { return single(F + 5.0, "частота"); }
+
+std::string frequencyText(float F) { return detail::describe(static_cast<double>(F) / 5); }
+
 double waveNumber(const std::string& frequencyText) {
     return finite(readLeadingNumber(frequencyText) * 0.01, "волновое число");
 }
 
-void Diffraction::readFieldSettings() {
+void readFieldSettings(State& S, const Controls& C) {
     S.L = static_cast<float>(sub<std::int32_t>(300, C.SliderL()));
     S.T = waveNumber(C.Text1());
     S.HS = drawingStep(C.Slider1());
@@ -20,7 +23,7 @@ void Diffraction::readFieldSettings() {
     S.TOTAL_MS = 0;
 }
 
-void Diffraction::finishField() {
+void finishField(State& S) {
     // Divides by the nominal number of samples, (200 / HS)^2, not by the (200 \ HS + 1)^2
     // points visited: the mean comes out slightly high, and the brightness depends on it so.
     S.TOTAL_MS =

@@ -1,25 +1,14 @@
-// The white-light run's driver: the frequency text of a step, what a run keeps from step to step,
-// and its counters. The blocks it computes ahead are the kernels' (kernels/white_light_blocks.h).
+// The white-light run's driver: what a run keeps from step to step (the frequencies of its steps
+// stand in core/field_settings.h). The blocks it computes ahead are the kernels'
+// (kernels/white_light_blocks.h).
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "core/block_size.h"
+#include "core/field_settings.h"
 #include "kernels/white_light_blocks.h"
-
-namespace diffraction {
-
-// The frequencies of a white-light run: kFirstFrequency, then each the one before plus 5, stored
-// single, while at most kLastFrequency.
-inline constexpr float kFirstFrequency = 450;
-inline constexpr float kLastFrequency = 740;
-float nextFrequency(float F);
-
-// F / 5 as the frequency field shows it during a white-light run: "90" ... "148".
-std::string frequencyText(float F);
-
-}  // namespace diffraction
 
 namespace diffraction::field {
 

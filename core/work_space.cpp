@@ -40,10 +40,10 @@ void gatherPoints(const State& S, const Grid& grid, std::size_t first, std::size
     const float* plane1 = &S.SCR(0, 0, 1);
     const float* plane3 = &S.SCR(0, 0, 3);
     const std::size_t last = std::min(end, grid.points);
-    for (std::size_t p = first; p < last; ++p) {
-        px[p] = plane1[grid.at(p)];
-        py[p] = plane3[grid.at(p)];
-    }
+    grid.eachPoint(first, last, [&](std::size_t p, std::ptrdiff_t at) {
+        px[p] = plane1[at];
+        py[p] = plane3[at];
+    });
     for (std::size_t p = std::max(last, first); p < end; ++p) {
         px[p] = px[grid.points - 1];
         py[p] = py[grid.points - 1];
@@ -67,7 +67,7 @@ void checkColourSums(const std::vector<char>& finite) {
 }
 
 namespace {
-constexpr std::size_t kPlane = 201 * 201;
+constexpr std::size_t kPlane = kGridRow * kGridRow;
 bool sameFloats(const float* a, const float* b, std::size_t n) {
     return std::memcmp(a, b, n * sizeof(float)) == 0;
 }

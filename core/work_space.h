@@ -9,6 +9,7 @@
 #include "core/ordered_chunks.h"
 #include "kernels/field_fast.h"
 #include "kernels/white_light_blocks.h"
+#include "state/grid.h"
 #include "state/state.h"
 
 namespace diffraction::field {
@@ -17,7 +18,7 @@ namespace diffraction::field {
 struct Grid {
     explicit Grid(int step)
         : step(step),
-          side(200 / step + 1),
+          side(gridSide(step)),
           points(static_cast<std::size_t>(side) * side),
           groups((points + 3) / 4) {}
     int step, side;
@@ -25,12 +26,24 @@ struct Grid {
     // Groups handed to a thread at a time: about eight chunks a thread, within [lo, hi]. Every
     // chunk costs an atomic step, and below lo starting another thread costs more than it saves.
     std::size_t chunkGroups(int threads, std::size_t lo, std::size_t hi) const;
-    // From one row Y of SCR or COL to the next.
-    static constexpr std::ptrdiff_t kRow = 201;
     // Offset of point p (X outer, Y inner) from SCR(0, 0, plane).
     std::ptrdiff_t at(std::size_t p) const {
         return static_cast<std::ptrdiff_t>(p / side) * step +
-               kRow * static_cast<std::ptrdiff_t>(p % side) * step;
+               kGridRow * static_cast<std::ptrdiff_t>(p % side) * step;
+    }
+    // f(p, at(p)) for the points p in [first, end), in order, without a division per point.
+    template <class F>
+    void eachPoint(std::size_t first, std::size_t end, F&& f) const {
+        if (first >= end) return;
+        std::size_t y = first % side;
+        std::ptrdiff_t column = at(first) - kGridRow * static_cast<std::ptrdiff_t>(y) * step;
+        for (std::size_t p = first; p < end; ++p) {
+            f(p, column + kGridRow * static_cast<std::ptrdiff_t>(y) * step);
+            if (++y == static_cast<std::size_t>(side)) {
+                y = 0;
+                column += step;
+            }
+        }
     }
 };
 
@@ -62,6 +75,13 @@ struct Sources {
     std::vector<double> x, y;
     double xMin = 0, xMax = 0, yMin = 0, yMax = 0;
     void gather(const State& S, int count);
+    // The gathered sources and their extent into a job.
+    void into(PointsAndSources& job) const {
+        job.sx = x.data();
+        job.sy = y.data();
+        job.count = static_cast<int>(x.size());
+        job.sxMin = xMin, job.sxMax = xMax, job.syMin = yMin, job.syMax = yMax;
+    }
 };
 
 // Points [first, end) of the grid from SCR planes 1 and 3 into px, py; the chunk that ends the

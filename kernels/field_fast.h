@@ -13,9 +13,9 @@
 
 namespace diffraction::field {
 
-// Everything a block needs, read-only except `intensity`. Point arrays hold a whole number of
-// groups of four (the last point repeated); source arrays hold `count` entries.
-struct FieldJob {
+// The points and sources that the field's and the white-light blocks read. Point arrays hold a
+// whole number of groups of four (the last point repeated); source arrays hold `count` entries.
+struct PointsAndSources {
     const double* px = nullptr;  // SCR(X, Y, 1) of each point
     const double* py = nullptr;  // SCR(X, Y, 3)
     std::size_t points = 0;      // real points; the rest of the last group is padding
@@ -26,7 +26,11 @@ struct FieldJob {
     // fails the range tests: a max instruction returns its second operand when only one is NaN,
     // so a NaN bound beside finite ones could pass.
     double sxMin = 0, sxMax = 0, syMin = 0, syMax = 0;
-    double L2 = 0;               // the height squared, as a double
+    double L2 = 0;  // the height squared, as a double
+};
+
+// Everything a field block needs, read-only except `intensity`.
+struct FieldJob : PointsAndSources {
     double T = 0;                // the wave number
     float* intensity = nullptr;  // out: SCR(X, Y, 2) of each point
 };

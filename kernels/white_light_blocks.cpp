@@ -71,13 +71,7 @@ bool prepareSteps(StepsJob& job) {
 // A group beyond the kernel's range, step by step with the C library.
 bool stepsGroupWithLibrary(const StepsJob& job, std::size_t p, FieldTally& tally) {
     FieldJob one;
-    one.px = job.px;
-    one.py = job.py;
-    one.points = job.points;
-    one.sx = job.sx;
-    one.sy = job.sy;
-    one.count = job.count;
-    one.L2 = job.L2;
+    static_cast<PointsAndSources&>(one) = job;
     const std::size_t end = std::min(p + 4, job.points);
     for (int k = 0; k < job.steps; ++k) {
         one.T = job.T[k];

@@ -30,17 +30,9 @@ inline constexpr double kAccurateError = 2;
 // at most 58.
 inline constexpr int kMaxRotations = 58;
 
-// What a block reads: the points and sources as in FieldJob, the block's wave numbers, and
-// where its intensities go (step k's of point p at intensity[k * stride + p]).
-struct StepsJob {
-    const double* px = nullptr;
-    const double* py = nullptr;
-    std::size_t points = 0;
-    const double* sx = nullptr;
-    const double* sy = nullptr;
-    int count = 0;
-    double sxMin = 0, sxMax = 0, syMin = 0, syMax = 0;
-    double L2 = 0;
+// What a block reads: the points and sources, the block's wave numbers, and where its
+// intensities go (step k's of point p at intensity[k * stride + p]).
+struct StepsJob : PointsAndSources {
     int steps = 0;
     double T[kMaxBlockSteps] = {};
     // The rotation's step of the wave number: T[1] − T[0], or T[0] − carriedT going on.

@@ -3,9 +3,12 @@
 // They write MS, SR, SG, SB and the counters X and Y of that state, as the plain loops would.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "render/surface.h"
+#include "state/checked.h"
 #include "state/state.h"
 
 namespace diffraction::render {
@@ -25,7 +28,10 @@ float brightnessScale(int brightness, float meanIntensity);
 // A colour level, kept to 0..top and rounded half to even. Levels beyond the top all show alike
 // (255 in a channel, white on the ramp); a negative one, possible only with negative table
 // weights, has no colour and shows as 0.
-std::int32_t colourLevel(double level, double top);
+inline std::int32_t colourLevel(double level, double top) {
+    if (std::isnan(level)) throw Error("недопустимый уровень цвета");
+    return toInt32(std::clamp(level, 0.0, top));
+}
 inline constexpr double kRampTop = 766;  // white on the black-red-yellow-white ramp
 inline constexpr double kChannelTop = 255;
 

@@ -13,11 +13,6 @@ float brightnessScale(int brightness, float meanIntensity) {
     return single(brightness * 0.01 * 256 / meanIntensity, "масштаб яркости");
 }
 
-std::int32_t colourLevel(double level, double top) {
-    if (std::isnan(level)) throw Error("недопустимый уровень цвета");
-    return toInt32(std::clamp(level, 0.0, top));
-}
-
 void copyPattern(const Surface& buffer, Surface& screen, std::int16_t HS) {
     const std::int32_t w = toInt32(200.0 / HS);
     StretchBlt(screen, 30, 30, 200, 200, buffer, 1, 1, w, w);

@@ -102,6 +102,7 @@ void Page::handle(int code, int value, const std::string& text) {
             break;
         case Control::Pic1Toggle:
             run(*control, pointValue(cursor_.at.x, cursor_.at.y));
+            sayCursor();
             break;
         default:
             run(*control, value, text);
@@ -126,6 +127,7 @@ void Page::handlePage(int code, int value) {
         case kPic1Key:
             cursor_.move(value % 100 - 50, value / 100 - 50);
             showCursor();
+            sayCursor();
             break;
         case kCopyExperiment:
             if (const auto experiment = events_.experiment()) copyText(*experiment);
@@ -141,6 +143,9 @@ void Page::showCursor() {
     const CursorSquare square = cursorSquare(cursor_.at);
     web::showCursor(square.left, square.top, square.side);
 }
+
+// A screen reader hears where the cursor went and whether a source stands there.
+void Page::sayCursor() { setElementText("Pic1Say", cursorWords(cursor_.at, sourcesOf(core_.S))); }
 
 void Page::keepExperiment() {
     if (core_.S.XC == 0) return;  // before setup the address opens the program as it starts

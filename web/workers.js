@@ -198,9 +198,11 @@ Module.workers = (() => {
     // resolves with its answer, as runPieces's.
     begin(header, px, py, sx, sy, intensity, stride) {
       const mine = ++generation;
-      current = ready.then(ok => ok && live && mine === generation
-                                     ? runPieces(header, px, py, sx, sy, intensity, stride)
-                                     : answer.unavailable);
+      const run = () => runPieces(header, px, py, sx, sy, intensity, stride);
+      // Started, the pool posts the pieces now, so that they are computed while the program
+      // goes on (a promise's callback would wait until the program awaits the block).
+      if (live) return current = run();
+      current = ready.then(ok => ok && live && mine === generation ? run() : answer.unavailable);
     },
     end() {
       const block = current;

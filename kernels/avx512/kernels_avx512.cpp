@@ -1,20 +1,15 @@
-// The AVX-512 implementation's table: the white-light blocks eight points to a vector. The field
-// of a single step is AVX2's: one CALC_FIELD is a small part of a run, and its kernel has not
-// been ported. Built for every x86-64 processor, so that the check below runs anywhere.
+// The AVX-512 implementation's table: eight points to a vector, the AVX2 operations lane by
+// lane. Built for every x86-64 processor, so that the check below runs anywhere; only the kernel
+// files are built for AVX-512.
 #include "kernels/kernels.h"
 
-namespace diffraction::field {
+namespace diffraction::field::avx512 {
 
-namespace avx2 {
 bool fieldBlock(const FieldJob& job, std::size_t firstGroup, std::size_t endGroup,
                 FieldTally& tally, const KernelSeam* seam);
-void sincos(const double* x, double* s, double* c, std::size_t n);
-}  // namespace avx2
-
-namespace avx512 {
-
 bool stepsBlock(const StepsJob& job, std::size_t firstGroup, std::size_t endGroup,
                 FieldTally& tally, const KernelSeam* seam);
+void sincos(const double* x, double* s, double* c, std::size_t n);
 void sincosAccurate(const double* x, double* s, double* c, std::size_t n);
 
 namespace {
@@ -26,8 +21,6 @@ bool supported() {
 }
 }  // namespace
 
-extern const Kernels kernels{"avx512",   supported,    avx2::fieldBlock,
-                             stepsBlock, avx2::sincos, sincosAccurate};
+extern const Kernels kernels{"avx512", supported, fieldBlock, stepsBlock, sincos, sincosAccurate};
 
-}  // namespace avx512
-}  // namespace diffraction::field
+}  // namespace diffraction::field::avx512

@@ -2,7 +2,7 @@
 //
 // Plays every scenario of scenarios.txt on a freshly opened page and compares its Pic1 and Pic2,
 // pixel for pixel, and its error messages with what the native program wrote for the same
-// actions into REFERENCE_DIR (tools/reference_pictures.cpp), each scenario a test of its own.
+// actions into REFERENCE_DIR (tests/web/reference_pictures.cpp), each scenario a test of its own.
 'use strict';
 const {pageTest, playScenario, scenarios} = require('./fixture.cjs');
 

@@ -1,0 +1,63 @@
+// The white-light block engine: blocks of steps computed ahead (kernels/white_light_blocks.h),
+// on the program's own threads or through a runner, their steps taken into the scalars as the
+// plain loops leave them, and SCR plane 2 and COL brought up to the steps taken. It works on the
+// state and the work space it is given; the run (core/white_light.cpp) says when.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "core/work_space.h"
+#include "kernels/kernels.h"
+#include "state/state.h"
+
+namespace diffraction::field {
+
+class BlockRunner;
+
+// Where a block's kernels run: an implementation on the program's threads, with the tests' seam,
+// or a runner elsewhere when one is set and takes the block.
+struct BlockKernels {
+    const Kernels& kernels;
+    const KernelSeam* seam = nullptr;
+    BlockRunner* runner = nullptr;
+};
+
+class BlockEngine {
+public:
+    BlockEngine(State& S, WhiteLightWork& w) : S(S), w(w) {}
+
+    // Whether the next block of the run `owner` can go on from the rotation the block before
+    // left: that block belongs to this run, all its steps were taken, and it read what the next
+    // one reads.
+    bool canGoOn(std::uint64_t owner);
+    // Computes the block of up to `wanted` steps from the present one, for the run `owner`.
+    // False, with the block owned by nobody, when it cannot be made.
+    bool compute(int wanted, std::uint64_t owner, const BlockKernels& with);
+    // The held block's next step, as CALC_FIELD and the colour sums leave the scalars; its
+    // intensities wait for applySteps.
+    void takeStep();
+    // SCR plane 2 and COL as the plain loops leave them after the steps taken.
+    void applySteps();
+    // One single step's additions into COL, from SCR plane 2 as CALC_FIELD left it.
+    void accumulateColours();
+
+private:
+    // The wave numbers of the next `wanted` steps from the present one; how many there are.
+    int planSteps(int wanted, double* T) const;
+    // The block's job: its steps, the sources, the points' buffers and where it goes on from.
+    bool prepare(int wanted, std::uint64_t owner, StepsJob& job, const Grid& grid);
+    // Its kernels, through the runner or on the team; the sums of intensities into total.
+    // `elsewhere` says whether the runner took it.
+    bool run(StepsJob& job, const Grid& grid, const BlockKernels& with, float* total,
+             bool& elsewhere);
+    // What the block leaves for its steps: the last point's counters, the sums, its inputs, the
+    // rotation it carries, and the counts.
+    void record(const StepsJob& job, const Grid& grid, const float* total, std::uint64_t owner,
+                const char* kernels);
+
+    State& S;
+    WhiteLightWork& w;
+};
+
+}  // namespace diffraction::field
