@@ -34,6 +34,14 @@ void ControlEvents::startRun() {
     // does the same leaves its sums to the outer run's painting.
     if (settings.whiteLight) colourSums_ = settings;
     computed_ = kind;
+    // While it runs the readout counts its picture as the one on the screen.
+    const std::optional<RunSettings> outer = inProgress_;
+    inProgress_ = settings;
+    struct Restore {
+        std::optional<RunSettings>& held;
+        std::optional<RunSettings> value;
+        ~Restore() { held = value; }
+    } restore{inProgress_, outer};
     D.START_RUN();
     computed_ = kind;
     // A painter stopped by «Стоп» leaves the pattern square empty.
@@ -43,7 +51,8 @@ void ControlEvents::startRun() {
 void ControlEvents::showReadout() {
     try {
         // Setup alone sets the planes' frame offset XC.
-        C.setReadout(readoutText(nextRun(C, D.S.KIST), D.S.XC != 0, shown_));
+        C.setReadout(
+            readoutText(nextRun(C, D.S.KIST), D.S.XC != 0, inProgress_ ? inProgress_ : shown_));
     } catch (const std::exception&) {  // the readout never fails a handler
     }
 }

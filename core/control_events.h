@@ -136,6 +136,7 @@ private:
     // The settings of the picture on the screen (none before a run and after a stopped
     // painting), and of the run that last filled the colour sums.
     std::optional<RunSettings> shown_, colourSums_;
+    std::optional<RunSettings> inProgress_;  // of the innermost run in progress
 };
 
 }  // namespace diffraction

@@ -94,6 +94,12 @@ void SourceCursor::moveTo(int px, int py) {
     at = {nearestGridLine(px - kPlaneLeft), nearestGridLine(py - kPlaneTop)};
 }
 
+std::string cursorWords(Point at, const SourceList& sources) {
+    const bool taken = std::find(sources.begin(), sources.end(), at) != sources.end();
+    return "курсор: " + std::to_string(at.x) + ", " + std::to_string(at.y) +
+           (taken ? ", источник" : ", пусто");
+}
+
 CursorSquare cursorSquare(Point p) { return {kPlaneLeft + p.x - 5, kPlaneTop + p.y - 5, 11}; }
 
 const std::vector<Preset>& presets() {

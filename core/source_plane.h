@@ -50,6 +50,9 @@ struct SourceCursor {
     // To the grid point nearest a picture pixel of Pic1 (as a click there adds), kept on 20..180.
     void moveTo(int px, int py);
 };
+// Where the cursor stands, in words for a screen reader: "курсор: 102, 120, источник" or
+// "курсор: 102, 120, пусто".
+std::string cursorWords(Point at, const SourceList& sources);
 // The square drawn around the cursor, in Pic1's picture pixels: left, top and side, just
 // outside a disc.
 struct CursorSquare {

@@ -52,18 +52,14 @@ wait_for_window() {
 }
 
 # control NAME [SCALE]: the control's left, top, width and height in pixels of the window's client
-# area: its place in the layout, in twips, times the window's scale (1.5 too) over 15, each edge
-# rounded as the window rounds it (to the nearest, ties to even).
+# area: its place in the layout table (core/window_layout.txt), in twips, times the window's scale
+# (1.5 too) over 15, each edge rounded as the window rounds it (to the nearest, ties to even). For
+# the controls that stand in the client area itself.
 control() {
   local twips
-  case $1 in
-    Command1) twips="510 450 1335 420" ;;
-    Command6) twips="375 4260 1665 375" ;;
-    Check1) twips="2145 4350 1395 255" ;;
-    Pic1) twips="3720 135 3960 3960" ;;
-    Pic2) twips="3720 4740 3960 3960" ;;
-    *) echo "control: нет такого элемента окна: $1" >&2; return 1 ;;
-  esac
+  twips=$(awk -v name="$1" '$1 == name && $2 == "-" { print $3, $4, $5, $6 }' \
+    "$(dirname "${BASH_SOURCE[0]}")/../core/window_layout.txt")
+  [ -n "$twips" ] || { echo "control: нет такого элемента окна: $1" >&2; return 1; }
   # printf's %.0f rounds ties to even, as the window does.
   awk -v scale="${2:-1}" -v twips="$twips" 'BEGIN {
     split(twips, t, " ")
@@ -78,7 +74,9 @@ scale_of() {
   # shellcheck disable=SC2034  # all set by the eval, two of them read
   local WIDTH HEIGHT X Y SCREEN WINDOW
   eval "$(xdotool getwindowgeometry --shell "$1")"
-  awk -v w="$WIDTH" -v h="$HEIGHT" 'BEGIN { f = w / 529; if (h / 617 < f) f = h / 617; print f }'
+  awk -v w="$WIDTH" -v h="$HEIGHT" '$1 == "window" {
+    f = w / int($5 / 15); if (h / int($6 / 15) < f) f = h / int($6 / 15); print f }' \
+    "$(dirname "${BASH_SOURCE[0]}")/../core/window_layout.txt"
 }
 
 # click_control WINDOW NAME [SCALE]: a click at the middle of the control.

@@ -118,11 +118,13 @@ void PictureWidget::keyPressEvent(QKeyEvent* event) {
             break;
         case Qt::Key_Space:
             toggled_(cursor_.at);
-            break;
+            update();
+            return;
         default:
             return QWidget::keyPressEvent(event);
     }
     update();
+    if (cursorMoved) cursorMoved(cursor_.at);
 }
 
 void PictureWidget::focusInEvent(QFocusEvent* event) {

@@ -28,6 +28,8 @@ public:
     // the picture while the widget has the focus, never into the picture itself.
     void makeEditable(std::function<void(int px, int py)> clicked,
                       std::function<void(Point at)> toggled);
+    // Called after the keyboard has moved the cursor.
+    std::function<void(Point at)> cursorMoved;
     const SourceCursor& cursor() const { return cursor_; }
     // Called on a double click (the screen plane opens Показ so).
     std::function<void()> onDoubleClick;

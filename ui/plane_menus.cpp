@@ -39,7 +39,12 @@ void MainWindow::setUpPlanes() {
     pic2_->setAccessibleName(QStringLiteral("Плоскость экрана"));
     pic2_->setFocusPolicy(Qt::StrongFocus);
     pic1_->makeEditable([this](int px, int py) { handle(Control::Pic1Click, pointValue(px, py)); },
-                        [this](Point at) { handle(Control::Pic1Toggle, pointValue(at.x, at.y)); });
+                        [this](Point at) {
+                            handle(Control::Pic1Toggle, pointValue(at.x, at.y));
+                            announce(cursorWords(at, sourcesOf(core_.S)));
+                        });
+    // A screen reader hears where the cursor went and whether a source stands there.
+    pic1_->cursorMoved = [this](Point at) { announce(cursorWords(at, sourcesOf(core_.S))); };
 
     // The menus: flat lists of actions, shown by a right click, the menu key or Shift+F10.
     pic1_->setContextMenuPolicy(Qt::ActionsContextMenu);

@@ -118,6 +118,11 @@ Module.lesson = (() => {
   };
 
   addEventListener('keydown', event => {
+    // A box that waits for an answer keeps its keys (Esc closes it), F5 and F1 doing nothing.
+    if ($('ErrorBox').open) {
+      if (event.key === 'F5' || event.key === 'F1') event.preventDefault();
+      return;
+    }
     if (event.key === 'F5') {
       event.preventDefault();
       if (event.shiftKey) open(!(shown() && both));

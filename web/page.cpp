@@ -9,10 +9,10 @@ namespace diffraction::web {
 
 namespace {
 
-// For the timing report: milliseconds spent in the browser (and in the handlers run nested
-// there) during a handler, when the handler last came back from the browser, and the longest
-// time it kept the browser waiting.
-double browserTime = 0, lastReturn = 0, longestAway = 0;
+// For the timing report: milliseconds spent returning to the browser (and in the handlers run
+// nested there) during a handler, and the longest time it kept the browser waiting (a return or
+// an await of the workers gives the browser its turns).
+double browserTime = 0, longestAway = 0;
 
 }  // namespace
 
@@ -48,10 +48,10 @@ void Page::processEvents() {
             continue;
         }
         browserTime = longestAway = 0;
-        const double start = lastReturn = now();
+        const double start = now();
         handle(e.control, e.value, e.text);
         const double end = now();
-        if (end - lastReturn > longestAway) longestAway = end - lastReturn;
+        if (sinceBrowserTurn() > longestAway) longestAway = sinceBrowserTurn();
         char line[200];
         std::snprintf(line, sizeof line,
                       "%s: %.1f мс, из них у браузера %.1f мс; без браузера подряд до %.1f мс",
@@ -100,6 +100,7 @@ void Page::handle(int code, int value, const std::string& text) {
             break;
         case Control::Pic1Toggle:
             events_.handle(*control, pointValue(cursor_.at.x, cursor_.at.y));
+            sayCursor();
             break;
         default:
             events_.handle(*control, value, text);
@@ -111,6 +112,7 @@ void Page::handlePage(int code, int value) {
         case kPic1Key:
             cursor_.move(value % 100 - 50, value / 100 - 50);
             showCursor();
+            sayCursor();
             break;
         case kCopyExperiment:
             if (const auto experiment = events_.experiment()) copyText(*experiment);
@@ -126,6 +128,9 @@ void Page::showCursor() {
     const CursorSquare square = cursorSquare(cursor_.at);
     web::showCursor(square.left, square.top, square.side);
 }
+
+// A screen reader hears where the cursor went and whether a source stands there.
+void Page::sayCursor() { setElementText("Pic1Say", cursorWords(cursor_.at, sourcesOf(core_.S))); }
 
 void Page::keepExperiment() {
     if (core_.S.XC == 0) return;  // before setup the address opens the program as it starts
@@ -194,11 +199,9 @@ void Page::showStatus(const std::string& message) {
 // workers computed, for one) is processed at every event point.
 void Page::DoEvents() {
     const double start = now();
-    if (sinceBrowserTurn() >= 1000 * core_.shortestGap) {
-        if (start - lastReturn > longestAway) longestAway = start - lastReturn;
-        yieldToBrowser();
-        lastReturn = now();
-    }
+    const double away = sinceBrowserTurn();
+    if (away > longestAway) longestAway = away;
+    if (away >= 1000 * core_.shortestGap) yieldToBrowser();
     processEvents();
     browserTime += now() - start;
 }

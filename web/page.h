@@ -50,6 +50,7 @@ private:
     // or a file.
     void handlePage(int code, int value);
     void showCursor();
+    void sayCursor();
     // The address's fragment after the handlers: the experiment of the settings now, once the
     // sources are set up.
     void keepExperiment();

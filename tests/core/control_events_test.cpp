@@ -282,6 +282,32 @@ TEST(Readout, SaysTheNextRunsNumbers) {
     }
 }
 
+// During a run the readout counts the run's picture as the one on the screen: a handler nested
+// in it shows no «Старт» to press, unless it changed what the run computes.
+TEST(Readout, ARunInProgressNeedsNoStart) {
+    Program p;
+    p.play({"Slider1 10", "Check1 1", "Command6", "Check1 0", "Command6", "Check1 1"});
+    std::vector<std::string> seen;
+    p.controls.onDoEvents = [&] {
+        if (p.S.F == 600) {
+            p.controls.sliderY = 60;
+            p.events.handle(Control::SliderY, 60);
+            seen.push_back(p.controls.readout);
+            p.controls.text1 = "90";  // the run writes the field again at its next step
+            p.controls.check1 = 0;
+            p.events.handle(Control::Check1);
+            seen.push_back(p.controls.readout);
+            p.controls.check1 = 1;
+        }
+    };
+    p.play({"Command6"});
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0],
+              "белый свет, 450–740 ТГц\nвысота 250 · источников " + std::to_string(p.S.KIST));
+    EXPECT_NE(seen[1].find("— нажмите «Старт»"), std::string::npos) << seen[1];
+    EXPECT_EQ(p.controls.readout.find("нажмите"), std::string::npos) << p.controls.readout;
+}
+
 // A painting stopped by «Стоп» leaves no picture: the readout asks for «Старт» again.
 TEST(Readout, AStoppedPaintingAsksForStart) {
     Program p;

@@ -98,6 +98,13 @@ private slots:
         QCOMPARE(pic1()->cursor().at, (Point{102, 120}));
         QTest::keyClick(pic1(), Qt::Key_Space);
         QCOMPARE(sources(), QStringLiteral("102.120"));
+        const auto heard = [&] {
+            return child<QLabel>(w.get(), "Readout")->accessibleDescription();
+        };
+        QCOMPARE(heard(), QStringLiteral("курсор: 102, 120, источник"));
+        QTest::keyClick(pic1(), Qt::Key_Up);
+        QCOMPARE(heard(), QStringLiteral("курсор: 102, 118, пусто"));
+        QTest::keyClick(pic1(), Qt::Key_Down);
         for (int k = 0; k < 20; ++k) QTest::keyClick(pic1(), Qt::Key_Left, Qt::ShiftModifier);
         QCOMPARE(pic1()->cursor().at, (Point{20, 120}));
         QTest::keyClick(pic1(), Qt::Key_Space);

@@ -88,6 +88,8 @@ pageTest('the keyboard on the source plane', {}, async (t, page) => {
   await settle(page);
   await check(t, 'Space adds under the cursor', (await hash(page)).endsWith('_s=102.120'),
               await hash(page));
+  const said = await page.textContent('#Pic1Say');
+  await check(t, 'a screen reader hears where', said === 'курсор: 102, 120, источник', said);
   const square = await page.evaluate(() => {
     const c = document.getElementById('Pic1Cursor'), p = document.getElementById('Pic1');
     return {shown: getComputedStyle(c).display !== 'none', left: c.offsetLeft - p.offsetLeft,

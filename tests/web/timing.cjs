@@ -1,6 +1,7 @@
-// The page's own timings in the system's Chromium: node tests/web/timing.cjs PAGE
+// The page's own timings in the system's Chromium: node tests/web/timing.cjs PAGE [WORKERS...]
 // After "Установка" (30 draws of sources), "Старт" at step 1 in monochrome, then in white light
-// with 0 (the page's own thread), 1, 2 and 4 workers, several times each; prints every run's
+// with 0 (the page's own thread), 1, 2 and 4 workers (or the counts given), several times each,
+// in a page opened afresh for each count; prints every run's
 // report, the medians and the cores the browser was given (taskset limits them). Measures,
 // asserts nothing.
 'use strict';
@@ -8,7 +9,7 @@ const driver = require('./driver.cjs');
 const {open, perform, settle} = require('./actions.cjs');
 
 const rounds = {monochrome: 9, 'white light': 7};
-const workerCounts = [0, 1, 2, 4];
+const workerCounts = process.argv.length > 3 ? process.argv.slice(3).map(Number) : [0, 1, 2, 4];
 
 (async () => {
   const browser = await driver.launch();
@@ -33,9 +34,11 @@ const workerCounts = [0, 1, 2, 4];
   for (const workers of workerCounts) {
     await open(page, `?timing&workers=${workers}`);
     const live = await page.evaluate(() => Module.workers.ready);
-    if (workers === 0) {
+    if (workers === workerCounts[0]) {
       console.log(`${browser.name} ${browser.version()}, navigator.hardwareConcurrency ` +
                   await page.evaluate(() => navigator.hardwareConcurrency));
+    }
+    if (workers === 0) {
       await report({control: 'Command1'});
       medians.push(`monochrome, step 1: median ${await runs('monochrome', 'monochrome')}`);
     } else {
