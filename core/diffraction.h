@@ -101,6 +101,8 @@ public:
     // message box's event loop at the deepest level. Up to 64 levels nothing changes.
     static constexpr int kMaxRunDepth = 64;
     int runDepth() const { return runDepth_; }  // START_RUN calls on the stack now
+    // Runs that have ended, each with its picture painted: a front end tells a screen reader.
+    int runsEnded() const { return runsEnded_; }
 
     // A block of white-light steps computed ahead keeps the window from its events no longer
     // than this, or than twice a single step if that is longer (tests set it high, so that
@@ -124,7 +126,8 @@ private:
     field::BlockEngine blocks();
     Controls& C;
     std::unique_ptr<field::WorkSpace> work_;
-    int runDepth_ = 0;         // START_RUN calls on the stack
+    int runDepth_ = 0;  // START_RUN calls on the stack
+    int runsEnded_ = 0;
     bool runPending_ = false;  // a run requested at the bound
     // Unseeded on purpose: every start places the same sources.
     std::mt19937 random_;

@@ -61,6 +61,11 @@ std::string describeScreenPlane(const ScreenPicture& picture) {
            std::to_string(picture.step);
 }
 
+std::string sourcePlaneKeys() {
+    return "Щелчок ставит или убирает источник; стрелки двигают курсор, пробел ставит или "
+           "убирает источник под ним; клавиша меню — заготовки опытов.";
+}
+
 std::string runEnded(const ScreenPicture& picture) {
     return "Расчёт окончен, " + describeScreenPlane(picture) + ".";
 }

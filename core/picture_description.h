@@ -26,6 +26,8 @@ std::string describeSourcePlane(const State& S);
 // «плоскость экрана: 500 ТГц, высота 250, шаг 1»,
 // «плоскость экрана: белый свет, 450–740 ТГц, высота 250, шаг 1», «плоскость экрана: пусто».
 std::string describeScreenPlane(const ScreenPicture& picture);
+// The source plane's keys, for a screen reader: the plane takes them itself.
+std::string sourcePlaneKeys();
 // What a screen reader hears when a run has ended, and when one has failed.
 std::string runEnded(const ScreenPicture& picture);
 std::string runFailed(const std::string& message);

@@ -57,6 +57,7 @@ void Diffraction::runOnce() {
         PAINT_MURV();
     }
     Pic2.Refresh();
+    ++runsEnded_;
 }
 
 }  // namespace diffraction

@@ -192,17 +192,14 @@ MainWindow::~MainWindow() {
 bool MainWindow::loadTable() { return handle(Control::Form); }
 
 bool MainWindow::handle(Control control, int value, const std::string& text) {
+    const int runs = core_.runsEnded();
     const Outcome outcome = events_.handle(control, value, text);
     describePictures();
     // Once the outermost handler has ended: nested ones end inside a run that goes on.
     if (events_.handlersRunning() == 0) {
         if (outcome == Outcome::Failed)
             announce(runFailed(failure_));
-        else if (outcome == Outcome::Completed &&
-                 (control == Control::Command6 || control == Control::Slider1 ||
-                  control == Control::SliderL || control == Control::Pic1Click ||
-                  control == Control::Pic1Toggle || control == Control::Preset ||
-                  control == Control::Experiment))
+        else if (core_.runsEnded() != runs)
             announce(runEnded(core_.onPic2));
     }
     switch (outcome) {
@@ -371,7 +368,7 @@ void MainWindow::describePictures() {
         if (picture->accessibleDescription() != description)
             picture->setAccessibleDescription(description);
     };
-    describe(pic1_, describeSourcePlane(core_.S));
+    describe(pic1_, describeSourcePlane(core_.S) + ". " + sourcePlaneKeys());
     describe(pic2_, describeScreenPlane(core_.onPic2));
 }
 

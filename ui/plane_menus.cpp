@@ -33,9 +33,6 @@ void separator(QWidget* owner) {
 
 void MainWindow::setUpPlanes() {
     pic1_->setAccessibleName(QStringLiteral("Плоскость источников"));
-    pic1_->setAccessibleDescription(QStringLiteral(
-        "Щелчок ставит или убирает источник; стрелки двигают курсор, пробел ставит или убирает "
-        "источник под ним; клавиша меню — заготовки"));
     pic2_->setAccessibleName(QStringLiteral("Плоскость экрана"));
     pic2_->setFocusPolicy(Qt::StrongFocus);
     pic1_->makeEditable([this](int px, int py) { handle(Control::Pic1Click, pointValue(px, py)); },

@@ -14,7 +14,7 @@ EM_JS(void, web_set_text, (const char* id, const char* text), {
     Module.page.setText(UTF8ToString(id), UTF8ToString(text));
 });
 EM_JS(void, web_set_enabled, (const char* id, int enabled), {
-    document.getElementById(UTF8ToString(id)).disabled = !enabled;
+    Module.page.setEnabled(UTF8ToString(id), enabled);
 });
 EM_JS(void, web_set_checked, (const char* id, int checked), {
     document.getElementById(UTF8ToString(id)).checked = !!checked;

@@ -103,10 +103,11 @@ Module.lesson = (() => {
   }
 
   // The keys of a lesson, each as the window's control would take it: ↑ higher (the height
-  // slider's handle up), ← and → the brightness, by the sliders' large change of 5.
+  // slider's handle up; its element holds the height), ← and → the brightness, by the sliders'
+  // large change of 5.
   const keys = {
-    ArrowUp: () => move('SliderL', -5),
-    ArrowDown: () => move('SliderL', 5),
+    ArrowUp: () => move('SliderL', 5),
+    ArrowDown: () => move('SliderL', -5),
     ArrowLeft: () => move('SliderY', -5),
     ArrowRight: () => move('SliderY', 5),
     ' ': () => {

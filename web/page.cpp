@@ -27,7 +27,9 @@ Page::Page() {
     core_.Pic2.onRefresh = [this] { showPicture("Pic2", core_.Pic2.pixels().data()); };
     core_.Pic1.Refresh();
     core_.Pic2.Refresh();
-    events_.report = [](const std::string& message) {
+    setElementText("Pic1Keys", sourcePlaneKeys());
+    events_.report = [this](const std::string& message) {
+        failure_ = message;
         std::fprintf(stderr, "дифракция: %s\n", message.c_str());
         showError(message);
     };
@@ -73,38 +75,51 @@ void Page::handle(int code, int value, const std::string& text) {
     };
     switch (*control) {
         case Control::Command1:
-            if (command1Enabled_) events_.handle(*control);
+            if (command1Enabled_) run(*control);
             break;
         case Control::Slider1:
-            if (changed(slider1_)) events_.handle(*control, value);
+            if (changed(slider1_)) run(*control, value);
             break;
         case Control::SliderY:
-            if (changed(sliderY_)) events_.handle(*control, value);
+            if (changed(sliderY_)) run(*control, value);
             break;
         case Control::SliderL:
-            if (changed(sliderL_)) events_.handle(*control, value);
+            if (changed(sliderL_)) run(*control, value);
             break;
         case Control::Check1:
             check1_ = value;
-            events_.handle(*control);
+            run(*control);
             break;
         case Control::Text1:
             text1_ = text;
-            events_.handle(*control);
+            run(*control);
             break;
         // The keyboard's cursor is the page's: a click moves it there, Space toggles under it.
         case Control::Pic1Click:
             cursor_.moveTo(value % 1000, value / 1000);
             showCursor();
-            events_.handle(*control, value);
+            run(*control, value);
             break;
         case Control::Pic1Toggle:
-            events_.handle(*control, pointValue(cursor_.at.x, cursor_.at.y));
+            run(*control, pointValue(cursor_.at.x, cursor_.at.y));
             sayCursor();
             break;
         default:
-            events_.handle(*control, value, text);
+            run(*control, value, text);
     }
+}
+
+void Page::run(diffraction::Control control, int value, const std::string& text) {
+    const int runs = core_.runsEnded();
+    const Outcome outcome = events_.handle(control, value, text);
+    setElementText("Pic1Description", describeSourcePlane(core_.S));
+    setElementText("Pic2Description", describeScreenPlane(core_.onPic2));
+    // Once the outermost handler has ended: nested ones end inside a run that goes on.
+    if (events_.handlersRunning() > 0) return;
+    if (outcome == Outcome::Failed)
+        setElementText("RunStatus", runFailed(failure_));
+    else if (core_.runsEnded() != runs)
+        setElementText("RunStatus", runEnded(core_.onPic2));
 }
 
 void Page::handlePage(int code, int value) {

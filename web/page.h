@@ -46,6 +46,9 @@ public:
 
 private:
     void handle(int code, int value, const std::string& text);
+    // The handler of the control's event, then what a screen reader is told: the pictures'
+    // descriptions, and how the run ended (the live region RunStatus).
+    void run(diffraction::Control control, int value = 0, const std::string& text = {});
     // The page's own inputs: the source plane's cursor, the menus' entries that hand back a text
     // or a file.
     void handlePage(int code, int value);
@@ -62,6 +65,7 @@ private:
     Workers workers_;
     int slider1_ = 1, sliderY_ = 50, sliderL_ = 50, check1_ = 0;
     std::string text1_ = "100";
+    std::string failure_;  // the message of the last error reported
     bool command1Enabled_ = true;
     SourceCursor cursor_;
     std::string fragment_;

@@ -14,7 +14,12 @@ Module.page = (() => {
   const turns = [];
   channel.port1.onmessage = () => turns.shift()();
 
+  // The height slider's element holds the height, 100 at the bottom to 300 at the top, which a
+  // screen reader reads as its value; the program's SliderL is its position, 300 − the height,
+  // 0 at the top, as in the window.
+  const positionOf = id => id === 'SliderL' ? 300 - $(id).value : +$(id).value;
   function post(control, value, text) {
+    if (control === 'SliderL') $('SliderL').setAttribute('aria-valuetext', $('SliderL').value);
     // The controls' codes, by their ids (core/control_events.h, by web/contract.cpp).
     if (!(control in contract.controls)) throw new Error(`no control ${control}`);
     queue.push({control: contract.controls[control], value, text});
@@ -108,24 +113,25 @@ Module.page = (() => {
     const slider = $(id);
     const ticks = slider.list;
     for (let v = +slider.min; v <= +slider.max; v += tick) ticks.append(new Option('', v));
-    slider.addEventListener('input', () => post(id, +slider.value));
+    slider.addEventListener('input', () => post(id, positionOf(id)));
     // Arrows by the small change, Page Up and Page Down by the large one, Home and End to the
-    // ends. The height slider has its minimum at the top: its keys move the handle the way they
-    // point, as on the desktop.
-    const down = id === 'SliderL' ? -1 : 1;
-    const moves = {ArrowRight: small, ArrowLeft: -small, ArrowUp: small * down,
-                   ArrowDown: -small * down, PageUp: large * down, PageDown: -large * down};
+    // ends: the handle moves the way the key points, as on the desktop. Home takes the height
+    // to the top, where the window's position 0 is.
+    const moves = {ArrowRight: small, ArrowLeft: -small, ArrowUp: small, ArrowDown: -small,
+                   PageUp: large, PageDown: -large};
+    const home = id === 'SliderL' ? +slider.max : +slider.min;
+    const end = id === 'SliderL' ? +slider.min : +slider.max;
     slider.addEventListener('keydown', event => {
       let value;
       if (event.key in moves) value = +slider.value + moves[event.key];
-      else if (event.key === 'Home') value = +slider.min;
-      else if (event.key === 'End') value = +slider.max;
+      else if (event.key === 'Home') value = home;
+      else if (event.key === 'End') value = end;
       else return;
       event.preventDefault();
       value = Math.min(+slider.max, Math.max(+slider.min, value));
       if (value === +slider.value) return;
       slider.value = value;
-      post(id, value);
+      post(id, positionOf(id));
     });
   }
 
@@ -174,10 +180,23 @@ Module.page = (() => {
         else settle();
       });
     },
+    // A button disabled while it has the focus hands it to the next step, as «Установка» to
+    // «Старт»; the browser would drop it to the page.
+    setEnabled(id, enabled) {
+      const element = $(id);
+      if (!enabled && document.activeElement === element && id === 'Command1') $('Command6').focus();
+      element.disabled = !enabled;
+    },
     setText(id, text) {
       const element = $(id);
-      if ('value' in element && element.tagName === 'INPUT') element.value = text;
-      else element.textContent = text;
+      if (id === 'SliderL') {
+        element.value = 300 - text;
+        element.setAttribute('aria-valuetext', element.value);
+      } else if ('value' in element && element.tagName === 'INPUT') {
+        element.value = text;
+      } else {
+        element.textContent = text;
+      }
       if (id === 'Readout') Module.lesson.refresh();
     },
     // The picture's pixels are red, green, blue and a zero byte: opaque in the canvas.

@@ -74,7 +74,8 @@ private slots:
             << QAccessible::ProgressBar << "ход расчёта белого света" << range(0, 0, 100) << "";
         QTest::newRow("Command4") << QAccessible::Button << "Стоп" << none << "";
         QTest::newRow("Pic1") << QAccessible::Graphic << "Плоскость источников" << none
-                              << "плоскость источников: пусто";
+                              << "плоскость источников: пусто. " +
+                                     QString::fromStdString(diffraction::sourcePlaneKeys());
         QTest::newRow("Pic2") << QAccessible::Graphic << "Плоскость экрана" << none
                               << "плоскость экрана: пусто";
         QTest::newRow("Label4") << QAccessible::StaticText << "50" << none << "";

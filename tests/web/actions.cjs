@@ -12,6 +12,10 @@ async function open(page, query = '') {
   await page.waitForSelector('#window.started');
 }
 
+// The value the slider's element takes for a value of the program's control: the height
+// slider's element holds the height, 300 − SliderL.
+const elementValue = (control, value) => control === 'SliderL' ? String(300 - value) : value;
+
 // One action as a user makes it. A click lands even on a disabled button (which takes none). A
 // slider is moved by setting its value, as a drag that ends there does, with one input event.
 async function perform(page, action) {
@@ -33,12 +37,14 @@ async function perform(page, action) {
   return page.$eval('#' + control, (slider, v) => {
     slider.value = v;
     slider.dispatchEvent(new Event('input', {bubbles: true}));
-  }, value);
+  }, elementValue(control, value));
 }
 
 // Actions that come while the one before them runs: delivered in the same turn of the browser,
 // so the program meets them at its first event point. Clicks and changes are made in the page.
 function performTogether(page, actions) {
+  actions = actions.map(a => ({...a, value: a.control.startsWith('Slider') ?
+                                               elementValue(a.control, a.value) : a.value}));
   return page.evaluate(actions => {
     for (const {control, value} of actions) {
       const element = document.getElementById(control);

@@ -63,7 +63,8 @@ pageTest('the address keeps the experiment', {}, async (t, page) => {
   const controls = await page.evaluate(() =>
     ['Text1', 'SliderL', 'Slider1', 'SliderY'].map(id => document.getElementById(id).value)
         .concat(document.getElementById('Check1').checked));
-  await check(t, 'the controls set', JSON.stringify(controls) === '["90","100","1","50",false]',
+  // (The height slider's element holds the height, 300 − SliderL.)
+  await check(t, 'the controls set', JSON.stringify(controls) === '["90","200","1","50",false]',
               JSON.stringify(controls));
   const disabled = await page.$eval('#Command1', b => b.disabled);
   await check(t, 'set up: «Установка» disabled', disabled);
@@ -107,7 +108,8 @@ pageTest('the keyboard on the source plane', {}, async (t, page) => {
   await check(t, 'the cursor shows only while the plane has the focus', hidden);
 });
 
-pageTest('the planes\' menus', {}, async (t, page) => {
+// (Puppeteer presses no menu key, and Firefox over WebDriver BiDi reports no download.)
+pageTest('the planes\' menus', {only: 'chromium'}, async (t, page) => {
   await open(page);
   const names = await pic1Entries(page);
   const want = ['Один источник', 'Два источника, 20', 'Два источника, 40', 'Два источника, 80',
@@ -173,7 +175,7 @@ pageTest('the experiment copied', {init: () => {
               copied.join());
 });
 
-pageTest('the picture downloaded', {}, async (t, page) => {
+pageTest('the picture downloaded', {only: 'chromium'}, async (t, page) => {
   await open(page, '#v1_st=3_s=90.100,110.100');
   await settle(page);
   for (const [plane, how, name] of [

@@ -49,8 +49,14 @@ async function withPage(t, options, fn) {
   }
 }
 
-// A test on a page of its own (withPage's options), ended after `timeout` ms.
+// The browser the tests drive (tests/web/driver.cjs).
+const browserName = process.env.DIFFRACTION_BROWSER || 'chromium';
+
+// A test on a page of its own (withPage's options), ended after `timeout` ms; with the option
+// `only`, in that browser only.
 function pageTest(name, options, fn, timeout = 120000) {
+  if (options.only && options.only !== browserName)
+    return test(name, {skip: `только в ${options.only}`}, () => {});
   return test(name, {timeout}, t => withPage(t, options, page => fn(t, page)));
 }
 
@@ -95,6 +101,6 @@ async function playScenario(t, page, scenario, query = '') {
 }
 
 module.exports = {
-  pagePath, referenceDir, browser, withPage, pageTest, check, open, perform, performTogether, settle,
-  pixels, difference, scenarios, whiteLight, playScenario,
+  pagePath, referenceDir, browser, browserName, withPage, pageTest, check, open, perform,
+  performTogether, settle, pixels, difference, scenarios, whiteLight, playScenario,
 };

@@ -180,14 +180,17 @@ viewports.forEach(([name, width, height, deviceScaleFactor], n) => {
   pageTest(name, {viewport: {width, height}, deviceScaleFactor}, async (t, page) => {
     await open(page);
     await t.test('fitted', t => checkFit(t, page));
+    // What the viewport shows beside its scroll bars (Firefox's take room, Chromium's do not).
+    const [shownWidth, shownHeight] = await page.evaluate(
+        () => [document.documentElement.clientWidth, document.documentElement.clientHeight]);
     for (const [id] of layout) {
       const control = page.locator('#' + id);
       await control.scrollIntoViewIfNeeded();
       const box = await control.boundingBox();
-      const fits = box.width <= width && box.height <= height;
+      const fits = box.width <= shownWidth && box.height <= shownHeight;
       // (Zoomed below 1, a box may stand a fraction of a pixel over the edge it scrolled to.)
-      const inside = box.x >= -0.5 && box.y >= -0.5 && box.x + box.width <= width + 0.5 &&
-                     box.y + box.height <= height + 0.5;
+      const inside = box.x >= -0.5 && box.y >= -0.5 && box.x + box.width <= shownWidth + 0.5 &&
+                     box.y + box.height <= shownHeight + 0.5;
       await check(t, `${id} scrolls into view`, !fits || inside, JSON.stringify(box));
     }
     for (const id of ['Command1', 'Text1', 'SliderY', 'Slider1', 'SliderL', 'Command6', 'Check1',
@@ -231,8 +234,9 @@ pageTest('the keyboard', {}, async (t, page) => {
   const keys = [
     ['SliderY', 'ArrowRight', 51], ['SliderY', 'PageUp', 56], ['SliderY', 'ArrowDown', 55],
     ['SliderY', 'PageDown', 50], ['SliderY', 'End', 100], ['SliderY', 'Home', 0],
-    ['SliderL', 'ArrowDown', 51], ['SliderL', 'PageDown', 56], ['SliderL', 'ArrowUp', 55],
-    ['SliderL', 'PageUp', 50], ['Slider1', 'ArrowRight', 2], ['Slider1', 'PageUp', 7],
+    ['SliderL', 'ArrowDown', 249], ['SliderL', 'PageDown', 244], ['SliderL', 'ArrowUp', 245],
+    ['SliderL', 'PageUp', 250], ['SliderL', 'Home', 300], ['SliderL', 'End', 100],
+    ['SliderL', 'PageUp', 105], ['Slider1', 'ArrowRight', 2], ['Slider1', 'PageUp', 7],
     ['Slider1', 'PageUp', 10], ['Slider1', 'ArrowRight', 10],
   ];
   for (const [id, key, value] of keys) {
@@ -371,7 +375,8 @@ for (const [width, height] of [[1024, 768], [1920, 1080]]) {
                 line[0] === '500 ТГц · λ ≈ 600 нм  ·  высота 250 · источников 30' &&
                     line[1] >= box.bottom - 0.5 && line[2] >= 20, JSON.stringify(line));
     const keys = [
-      ['ArrowUp', 'SliderL', 45, 'высота 255'], ['ArrowDown', 'SliderL', 50, 'высота 250'],
+      // (The height slider's element holds the height.)
+      ['ArrowUp', 'SliderL', 255, 'высота 255'], ['ArrowDown', 'SliderL', 250, 'высота 250'],
       ['ArrowRight', 'SliderY', 55, 'высота 250'], ['ArrowLeft', 'SliderY', 50, 'высота 250'],
     ];
     for (const [key, id, value, words] of keys) {
@@ -440,7 +445,8 @@ pageTest('the help', {}, async (t, page) => {
 // Opens from a file and asks the network for nothing; the picture for the README, in a viewport
 // of the window's size, where it is shown at factor 1.
 const asked = [];
-pageTest('offline', {viewport: {width: 529, height: 617}, offline: asked}, async (t, page) => {
+const offline = {viewport: {width: 529, height: 617}, offline: asked, only: 'chromium'};
+pageTest('offline', offline, async (t, page) => {
   await open(page);
   for (const action of ['Command1', 'Check1 1', 'Command6']) {
     const [control, value] = action.split(' ');
