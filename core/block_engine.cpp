@@ -14,9 +14,9 @@ namespace diffraction::field {
 
 // The wave numbers of the steps the run will take from the present one, whose settings S holds:
 // those it will write into the frequency field, one step per 5 of F while F stays within range.
-int BlockEngine::planSteps(int wanted, double* T) const {
-    T[0] = S.T;
-    int steps = 1;
+int BlockEngine::planSteps(int wanted, double* T, bool fromNext) const {
+    int steps = 0;
+    if (!fromNext) T[steps++] = S.T;
     for (float F = S.F; steps < wanted;) {
         F = static_cast<float>(F + 5.0);
         if (!(F <= kLastFrequency)) break;
@@ -43,7 +43,43 @@ bool BlockEngine::compute(int wanted, std::uint64_t owner, const BlockKernels& w
     return true;
 }
 
-bool BlockEngine::prepare(int wanted, std::uint64_t owner, StepsJob& job, const Grid& grid) {
+bool BlockEngine::computeNextWhile(int wanted, std::uint64_t owner, const BlockKernels& with,
+                                   const std::function<void()>& step) {
+    const Grid grid(S.HS);
+    StepsJob job;
+    bool started = false;
+    if (with.runner && prepare(wanted, owner, job, grid, true)) {
+        gatherPoints(S, grid, 0, 4 * grid.groups, w.px.data(), w.py.data());
+        // A runner has none of this program's memory: it gets the block from an accurate start.
+        job.carry = nullptr;
+        job.resume = false;
+        if (prepareSteps(job)) {
+            w.spare.resize(job.stride * job.steps);
+            job.intensity = w.spare.data();
+            started = startBlockElsewhere(*with.runner, job, grid);
+        }
+    }
+    if (!started) {
+        step();
+        return false;
+    }
+    try {
+        step();
+    } catch (...) {
+        with.runner->abandon();
+        throw;
+    }
+    float total[kMaxBlockSteps] = {};
+    if (!finishBlockElsewhere(*with.runner, job, grid, w.results, total) || !w.results.allOk())
+        return false;
+    std::swap(w.block.intensity, w.spare);
+    w.block.stride = job.stride;
+    record(job, grid, total, owner, nullptr);
+    return true;
+}
+
+bool BlockEngine::prepare(int wanted, std::uint64_t owner, StepsJob& job, const Grid& grid,
+                          bool fromNext) {
     Block& b = w.block;
     // A nested run's blocks belong to that run. prepareSteps checks that the argument covers the
     // wave numbers from the block before's last one on, else the block starts anew.
@@ -54,7 +90,7 @@ bool BlockEngine::prepare(int wanted, std::uint64_t owner, StepsJob& job, const 
     // Beyond 181 the closing mean's HS·HS overflows; the plain loops raise there.
     if (count < 1 || count > S.IST.bounds[0].hi || S.HS > 181) return false;
 
-    job.steps = planSteps(wanted, job.T);
+    job.steps = planSteps(wanted, job.T, fromNext);
     job.count = count;
     job.L2 = S.L2;
     if (w.carries(count, grid.groups)) job.carry = w.carry.data();

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 #include "core/work_space.h"
 #include "kernels/kernels.h"
@@ -34,6 +35,12 @@ public:
     // Computes the block of up to `wanted` steps from the present one, for the run `owner`.
     // False, with the block owned by nobody, when it cannot be made.
     bool compute(int wanted, std::uint64_t owner, const BlockKernels& with);
+    // Through the runner only: the block of up to `wanted` steps from the step after the present
+    // one, computed while this thread runs `step` (the present one, a single step), which runs
+    // once whatever happens. False, with the block owned by nobody, when the runner did not take
+    // it or could not compute it: the next step then computes its block as usual.
+    bool computeNextWhile(int wanted, std::uint64_t owner, const BlockKernels& with,
+                          const std::function<void()>& step);
     // The held block's next step, as CALC_FIELD and the colour sums leave the scalars; its
     // intensities wait for applySteps.
     void takeStep();
@@ -43,10 +50,12 @@ public:
     void accumulateColours();
 
 private:
-    // The wave numbers of the next `wanted` steps from the present one; how many there are.
-    int planSteps(int wanted, double* T) const;
+    // The wave numbers of the next `wanted` steps from the present one, or from the one after
+    // it; how many there are.
+    int planSteps(int wanted, double* T, bool fromNext) const;
     // The block's job: its steps, the sources, the points' buffers and where it goes on from.
-    bool prepare(int wanted, std::uint64_t owner, StepsJob& job, const Grid& grid);
+    bool prepare(int wanted, std::uint64_t owner, StepsJob& job, const Grid& grid,
+                 bool fromNext = false);
     // Its kernels, through the runner or on the team; the sums of intensities into total.
     // `elsewhere` says whether the runner took it.
     bool run(StepsJob& job, const Grid& grid, const BlockKernels& with, float* total,

@@ -91,14 +91,30 @@ void Diffraction::whiteLightStep(field::RunAhead& run) {
     }
     if (!ahead) {
         // Something a block assumed has changed, no block is held, or the step could raise:
-        // this is a single step, at what one step costs, and the next block takes two.
+        // this is a single step, at what one step costs, and the next block takes two. With a
+        // runner, that block is computed from the next step on while this thread takes this one.
         blocks().applySteps();
         b.owner = 0;
         const double start = now();
-        CALC_FIELD();
-        accumulateColours();
+        double stepSeconds = 0;
+        const auto single = [&] {
+            CALC_FIELD();
+            accumulateColours();
+            stepSeconds = now() - start;
+        };
+        const int next = field::nextBlockSteps(field::BlockTimes{}, shortestGap);
+        bool held = false;
+        if (blockRunner && next > 1 && nextFrequency(S.F) <= kLastFrequency)
+            held = blocks().computeNextWhile(next, run.id, {*kernels, seam, blockRunner}, single);
+        else
+            single();
         run.finiteAt = w.settles;
-        run.times.single(now() - start);
+        run.times.single(stepSeconds);
+        if (held) {
+            const double seconds = now() - start;
+            w.stats.longestBlockSeconds = std::max(w.stats.longestBlockSeconds, seconds);
+            run.times.block(b.steps, seconds);
+        }
         run.nextSteps = field::nextBlockSteps(run.times, shortestGap);
         ++w.stats.stepsSingle;
         return;

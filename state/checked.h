@@ -30,14 +30,21 @@ std::string intName(bool genitive = false) {
 std::string describe(double v);
 }  // namespace detail
 
+namespace detail {
+// The failed range check of roundTo, apart so that the check itself inlines.
+template <class Int>
+[[noreturn, gnu::cold, gnu::noinline]] void doesNotFit(double v) {
+    throw Error("значение " + describe(v) + " не помещается в " + intName<Int>());
+}
+}  // namespace detail
+
 // Rounds to the nearest integer, ties to the even one (12.5 -> 12), and checks the range.
 template <class Int>
-Int roundTo(double v) {
+inline Int roundTo(double v) {
     const double r = std::nearbyint(v);  // the default rounding mode is to nearest, ties to even
     if (!(r >= static_cast<double>(std::numeric_limits<Int>::min()) &&
-          r <= static_cast<double>(std::numeric_limits<Int>::max())))
-        throw Error("значение " + detail::describe(v) + " не помещается в " +
-                    detail::intName<Int>());
+          r <= static_cast<double>(std::numeric_limits<Int>::max()))) [[unlikely]]
+        detail::doesNotFit<Int>(v);
     return static_cast<Int>(r);
 }
 inline std::int16_t toInt16(double v) { return roundTo<std::int16_t>(v); }

@@ -144,9 +144,11 @@ TEST(BlockRunner, SameRunsAsOnTheProgramsThreads) {
         {"in pieces, a phase not finite", Outcome::Done, 3, 50, HUGE_VALF},
         {"never started", Outcome::Done, 3, 50, 0, 99},
         {"started, then unavailable", Outcome::Unavailable, 3, 50, 0},
-        // The second block could go on from the rotation the first left here; the runner gets
-        // it from an accurate start, and it counts as such.
-        {"the first block not taken, the rest in pieces", Outcome::Done, 3, 50, 0, 1},
+        // The first block is offered twice: while the run's first step is computed, and then
+        // at the second step, where it is computed here. The second block could go on from the
+        // rotation the first left here; the runner gets it from an accurate start, and it
+        // counts as such.
+        {"the first block not taken, the rest in pieces", Outcome::Done, 3, 50, 0, 2},
         {"said not finite", Outcome::NotFinite, 3, 50, 0},
     };
     for (const Case& c : cases) {
@@ -170,7 +172,7 @@ TEST(BlockRunner, SameRunsAsOnTheProgramsThreads) {
             // A block computed elsewhere leaves no rotation for the next one to go on from.
             if (there.runner.blocks > 0) {
                 EXPECT_EQ(b.resumedBlocks, 0);
-                EXPECT_EQ(there.runner.blocks, b.blocks - c.declined);
+                EXPECT_EQ(there.runner.blocks, b.blocks - (c.declined > 0 ? 1 : 0));
             }
             if (c.answer == Outcome::Unavailable) {
                 EXPECT_EQ(b.recomputed, a.recomputed);
@@ -180,6 +182,19 @@ TEST(BlockRunner, SameRunsAsOnTheProgramsThreads) {
             c.answer == Outcome::Done && here.error.empty() && c.declined < a.blocks;
         EXPECT_EQ(there.runner.blocks > 0, computed);
     }
+}
+
+// The block of two that follows the run's first step starts with that step, so that the runner
+// computes it while this thread computes the step; the next starts when its first step comes.
+TEST(BlockRunner, TheFirstBlockStartsWithTheFirstStep) {
+    Program there(true, 3, 50, 0);
+    std::vector<float> startedAt;
+    there.runner.onStart = [&] { startedAt.push_back(there.S.F); };
+    there.start();
+    EXPECT_EQ(there.error, "");
+    ASSERT_GE(startedAt.size(), 2u);
+    EXPECT_EQ(startedAt[0], 450);
+    EXPECT_EQ(startedAt[1], 465);
 }
 
 // The colour sums made infinite while the runner computes a block (no handler can do it; a

@@ -132,6 +132,21 @@ TEST_P(FieldBlocks, WithoutTheGuardBitsDiffer) {
     }
 }
 
+// AVX-512 is AVX2 lane by lane: the same steps redone near midpoints, in chunks of an odd
+// number of groups too (whose last group fills both halves of a vector and counts once).
+TEST_P(FieldBlocks, TheSameStepsRedoneAsTheOtherFusedKernel) {
+    const field::Kernels* avx2 = field::findKernels("avx2");
+    if (!avx2 || GetParam() == "portable") GTEST_SKIP() << "no other fused kernel to compare";
+    FieldScene scene(1.0);
+    for (const std::vector<std::size_t>& bounds : kChunkings) {
+        field::FieldTally mine, theirs;
+        const std::vector<float> found = scene.blocks(kernels(), bounds, nullptr, mine);
+        EXPECT_EQ(differingFloats(found, scene.blocks(*avx2, bounds, nullptr, theirs)), 0);
+        EXPECT_EQ(mine.recomputed, theirs.recomputed);
+        EXPECT_GT(mine.recomputed, 0);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Kernels, FieldBlocks, ::testing::ValuesIn(kernelNames()),
                          [](const auto& info) { return info.param; });
 
