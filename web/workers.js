@@ -7,7 +7,6 @@
 // ?workers=N sets the count (0: none); otherwise one per core the browser reports, at most 8,
 // and none on one core.
 Module.workers = (() => {
-  // The header's slots: web/worker_job.h.
   // The header's slots and the answers (kernels/steps_job_header.h, by web/contract.cpp).
   const slot = contract.slots, answer = contract.results;
   const query = new URLSearchParams(location.search);
@@ -64,7 +63,8 @@ Module.workers = (() => {
     if (failed) return;
     const terms = worker.pending.shift();
     awaitNext(worker);
-    nsPerTerm = Math.max(nsPerTerm, m.ms * 1e6 / terms);
+    // (A piece of a few milliseconds says nothing of the rate: a page's clock is coarse.)
+    if (m.ms >= 10) nsPerTerm = Math.max(nsPerTerm, m.ms * 1e6 / terms);
     ++stats.pieces;
     stats.workMs += m.ms;
     if (m.result === answer.doesNotFit) return fail('часть блока не поместилась в рабочий поток');
