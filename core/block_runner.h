@@ -19,7 +19,7 @@ public:
         NotFinite,   // some phase was not finite, as a stepsBlock's false
         Unavailable  // nothing usable computed: the caller computes the block itself
     };
-    // Starts the portable kernel on groups [0, groups) of `job` and returns at once: false when
+    // Starts the white-light kernel on groups [0, groups) of `job` and returns at once: false when
     // it cannot take the block (nothing started). The job always starts accurately (resume
     // false, carry null): a runner has none of the program's memory. Until finish or abandon,
     // the caller changes nothing the job points to, and reads nothing of job.intensity.

@@ -88,7 +88,7 @@ public:
     // Null in the program.
     const field::KernelSeam* seam = nullptr;
     // Where white-light blocks run when not on the program's own threads (the page's workers,
-    // with the portable kernels); null: on them.
+    // with kernels of their own); null: on them.
     field::BlockRunner* blockRunner = nullptr;
 
     // Runs nested inside the event points of white-light runs, at most this many on the stack.

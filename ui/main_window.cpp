@@ -120,7 +120,8 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
     readout_ = make<QLabel>(this, "Readout");
     readout_->setWordWrap(true);
     readout_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    readout_->setAccessibleName(QStringLiteral("Показания"));
+    // Its name is its text, as a label's: each change of it is a change of name that a screen
+    // reader hears.
     auto* show = button(this, "Show", QStringLiteral("Показ (F5)"));
     show->setAccessibleName(show->text());
     auto* help = button(this, "Help", QStringLiteral("Справка (F1)"));
@@ -389,12 +390,10 @@ void MainWindow::describePictures() {
 }
 
 void MainWindow::announce(const std::string& text) {
-    auto* readout = findChild<QLabel*>(QStringLiteral("Readout"));
-    if (!readout) return;
     // The readout's description holds what the last run came to; the change of its name tells
     // a screen reader to read it again, even when its text stayed as it was.
-    readout->setAccessibleDescription(QString::fromStdString(text));
-    QAccessibleEvent event(readout, QAccessible::NameChanged);
+    readout_->setAccessibleDescription(QString::fromStdString(text));
+    QAccessibleEvent event(readout_, QAccessible::NameChanged);
     QAccessible::updateAccessibility(&event);
 }
 

@@ -7,7 +7,6 @@
 // ?workers=N sets the count (0: none); otherwise one per core the browser reports, at most 8,
 // and none on one core.
 Module.workers = (() => {
-  // The header's slots: web/worker_job.h.
   // The header's slots and the answers (kernels/steps_job_header.h, by web/contract.cpp).
   const slot = contract.slots, answer = contract.results;
   const query = new URLSearchParams(location.search);
@@ -64,7 +63,8 @@ Module.workers = (() => {
     if (failed) return;
     const terms = worker.pending.shift();
     awaitNext(worker);
-    nsPerTerm = Math.max(nsPerTerm, m.ms * 1e6 / terms);
+    // (A piece of a few milliseconds says nothing of the rate: a page's clock is coarse.)
+    if (m.ms >= 10) nsPerTerm = Math.max(nsPerTerm, m.ms * 1e6 / terms);
     ++stats.pieces;
     stats.workMs += m.ms;
     if (m.result === answer.doesNotFit) return fail('часть блока не поместилась в рабочий поток');
@@ -132,15 +132,19 @@ Module.workers = (() => {
     const steps = header[slot.Steps], count = header[slot.Count];
     const sx = HEAPF64.slice(sxAt >> 3, (sxAt >> 3) + count);
     const sy = HEAPF64.slice(syAt >> 3, (syAt >> 3) + count);
-    const pieces = Math.min(groups, 4 * pool.length);
+    // Pieces shrink as the block goes on (each a share of what is left), so that the workers
+    // end it close together; none below a sixteenth of an even share.
+    const least = Math.max(1, Math.floor(groups / (16 * pool.length)));
     const id = ++blockId;
     let next = 0, outstanding = 0, result = answer.done, recomputed = 0, libm = 0;
     const start = performance.now();
     return new Promise(resolve => {
       const give = worker => {
-        if (next === pieces) return;
-        const i = next++;
-        const g0 = Math.floor(i * groups / pieces), g1 = Math.floor((i + 1) * groups / pieces);
+        if (next === groups) return;
+        const g0 = next;
+        const share = Math.ceil((groups - g0) / (3 * pool.length));
+        const g1 = Math.min(groups, g0 + Math.max(least, share));
+        next = g1;
         const piece = header.slice();
         piece[slot.Points] = Math.min(4 * (g1 - g0), points - 4 * g0);
         piece[slot.Groups] = g1 - g0;
@@ -149,7 +153,7 @@ Module.workers = (() => {
         // The intensities come back in a buffer that went out with the piece, taken from those
         // that came back before: no new memory to clear and fault in each time. Each holds the
         // most steps of a block.
-        const bytes = 16 * Math.ceil(groups / pieces) * contract.maxSteps;
+        const bytes = 16 * (g1 - g0) * contract.maxSteps;
         let out = spare.findIndex(b => b.byteLength >= bytes);
         out = out < 0 ? new ArrayBuffer(bytes) : spare.splice(out, 1)[0];
         worker.postMessage({kind: 'piece', id, g0, g1, header: piece, px, py, sx, sy, out},
@@ -171,7 +175,7 @@ Module.workers = (() => {
         }
         if (spare.length < kMaxSpare) spare.push(m.intensity);
         give(worker);
-        if (outstanding > 0 || next < pieces) return;
+        if (outstanding > 0 || next < groups) return;
         inFlight = null;
         HEAPF64[(headerAt >> 3) + slot.Recomputed] = recomputed;
         HEAPF64[(headerAt >> 3) + slot.Libm] = libm;

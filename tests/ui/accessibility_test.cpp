@@ -8,9 +8,11 @@
 #include <QAccessibleValueInterface>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
+#include <QTimer>
 
 #include "ui/accessibility.h"
 #include "window_fixture.h"
@@ -78,6 +80,12 @@ private slots:
                                      QString::fromStdString(diffraction::sourcePlaneKeys());
         QTest::newRow("Pic2") << QAccessible::Graphic << "Плоскость экрана" << none
                               << "плоскость экрана: пусто";
+        QTest::newRow("Show") << QAccessible::Button << "Показ (F5)" << none << "";
+        QTest::newRow("Help") << QAccessible::Button << "Справка (F1)" << none << "";
+        // The readout's name is its text.
+        QTest::newRow("Readout") << QAccessible::StaticText
+                                 << "500 ТГц · λ ≈ 600 нм\nвысота 250\nсначала «Установка»" << none
+                                 << "";
         QTest::newRow("Label4") << QAccessible::StaticText << "50" << none << "";
         QTest::newRow("Label8") << QAccessible::StaticText << "1" << none << "";
     }
@@ -154,10 +162,6 @@ private slots:
     // A run's end and a failure are told through the readout's description.
     void runEndAndFailureAnnounced() {
         auto* readout = child<QLabel>(w.get(), "Readout");
-        if (!readout) {  // a stand-in where the window has none
-            readout = new QLabel(w.get());
-            readout->setObjectName(QStringLiteral("Readout"));
-        }
         click(w.get(), "Command1");
         click(w.get(), "Command6");
         QCOMPARE(QAccessible::queryAccessibleInterface(readout)->text(QAccessible::Description),
@@ -195,7 +199,7 @@ private slots:
                  qPrintable(QString::number(contrast(ring, background))));
         QWidget* before = nullptr;
         for (const char* name : {"Command1", "Text1", "SliderY", "Slider1", "SliderL", "Command6",
-                                 "Check1", "Command4"}) {
+                                 "Check1", "Command4", "Show", "Help", "Pic1", "Pic2"}) {
             QWidget* control = child(w.get(), name);
             control->setFocus(Qt::TabFocusReason);
             QCoreApplication::processEvents();

@@ -1,7 +1,7 @@
 // The page as assistive technology reads it: node tests/web/accessibility_test.cjs PAGE REFERENCE
 //
 // axe-core (from the lock file) finds no violation of WCAG 2.2's A and AA rules, target sizes
-// included, at start and after a white-light run; the accessibility tree (Chromium's, as a
+// included, at start, after a white-light run, in Показ and with the help open; the accessibility tree (Chromium's, as a
 // screen reader gets it) names every control and picture in Russian, the height in its units;
 // a run's end and a failure are said in a polite live region; the keyboard's focus goes from
 // «Установка» to «Старт»; every control's focus mark is 2 px or more at 3 : 1 or more.
@@ -39,11 +39,19 @@ async function whiteLightRun(page) {
   }
 }
 
-pageTest('axe at start and after a white-light run', {}, async (t, page) => {
+pageTest('axe at start, after a white-light run, in Показ and with the help open', {},
+         async (t, page) => {
   await open(page);
   await checkAxe(t, page, 'at start');
   await whiteLightRun(page);
   await checkAxe(t, page, 'after a white-light run');
+  await page.click('#Show');
+  await page.waitForSelector('#ShowView:not([hidden])');
+  await checkAxe(t, page, 'in Показ');
+  await page.keyboard.press('Escape');
+  await page.click('#Help');
+  await page.waitForSelector('#HelpBox[open]');
+  await checkAxe(t, page, 'with the help open');
 });
 
 // Role, name, value and description of each element, from Chromium's accessibility tree.
@@ -106,6 +114,20 @@ pageTest('the accessibility tree', {only: 'chromium'}, async (t, page) => {
     ProgressBar1: ['progressbar', 'ход расчёта белого света', '291', ''],
     Pic2: ['image', 'Плоскость экрана', '',
            'плоскость экрана: белый свет, 450–740 ТГц, высота 200, шаг 1'],
+  });
+  await page.click('#Show');
+  await page.waitForSelector('#ShowView:not([hidden])');
+  await compare('in Показ', {
+    ShowView: ['dialog', 'Показ', '', ''],
+    ShowScreen: ['image', 'Плоскость экрана', '',
+                 'плоскость экрана: белый свет, 450–740 ТГц, высота 200, шаг 1'],
+  });
+  await page.keyboard.press('Escape');
+  await page.click('#Help');
+  await page.waitForSelector('#HelpBox[open]');
+  await compare('with the help open', {
+    HelpBox: ['dialog', 'Справка — дифракция', '', ''],
+    HelpClose: ['button', 'Закрыть (Esc)', '', ''],
   });
   const applications = await page.$$eval('[role=application]', es => es.map(e => e.id));
   await check(t, 'no role «application» outside the source plane',
