@@ -5,7 +5,9 @@
 // step: the first event point comes after one step's work, and a run that a nested run ends
 // early has computed at most as much ahead as it has used. A block is sized so that it keeps the
 // window from its events no longer than the larger of shortestGap and twice a single step
-// (core/block_size.h).
+// (core/block_size.h). A block runner (the page's workers, on other cores) computes the block of
+// two that follows a single step while this thread computes the step, so there the first event
+// point comes after the longer of the two.
 //
 // A step taken from a block sets the scalars as the plain loops leave them at once; its
 // intensities reach SCR plane 2 and COL only when something can read them (settle), so that an

@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "kernels/field_fast.h"
+#include "kernels/fused_field_constants.h"
 
 #include "kernels/avx512/begin_avx512.h"
 
@@ -19,16 +20,7 @@ namespace diffraction::field::avx512 {
 
 namespace {
 
-constexpr double kTwoOverPi = 0x1.45f306dc9c883p-1;
-constexpr double kPio2Hi = 0x1.921fb54442d18p0;    // fl(π/2)
-constexpr double kPio2Lo = 0x1.1a62633145c07p-54;  // fl(π/2 − kPio2Hi)
-constexpr double kRoundMagic = 0x1.8p52;           // adding it rounds to an integer
-
-// 1/n!, each correctly rounded (one division of exact integers): avx2/field_avx2.cpp's.
-constexpr double kS3 = -1.0 / 6, kS5 = 1.0 / 120, kS7 = -1.0 / 5040, kS9 = 1.0 / 362880,
-                 kS11 = -1.0 / 39916800;
-constexpr double kC2 = -1.0 / 2, kC4 = 1.0 / 24, kC6 = -1.0 / 720, kC8 = 1.0 / 40320,
-                 kC10 = -1.0 / 3628800, kC12 = 1.0 / 479001600;
+using namespace fused;
 
 inline __m512d set(double v) { return _mm512_set1_pd(v); }
 
