@@ -19,6 +19,7 @@
 #include <QWindow>
 
 #include "core/picture_description.h"
+#include "core/readout.h"
 #include "state/checked.h"
 #include "ui/accessibility.h"
 #include "ui/error_report.h"
@@ -247,7 +248,11 @@ void MainWindow::setReadout(const std::string& text) {
 // The readout's lines, and the line about the source plane below them when there is one.
 void MainWindow::showReadout() {
     readout_->setText(status_.isEmpty() ? readoutText_ : readoutText_ + '\n' + status_);
-    if (show_) show_->setReadout(readout_->text());
+    if (show_) show_->setReadout(showLine());
+}
+
+QString MainWindow::showLine() const {
+    return QString::fromStdString(readoutLine(readout_->text().toStdString()));
 }
 
 namespace {

@@ -128,6 +128,7 @@ private:
     QLabel* readout_;
     QString readoutText_;
     void showReadout();
+    QString showLine() const;  // the readout on one line, for Показ
     PictureWidget* pic1_;
     PictureWidget* pic2_;
     accessibility::FocusRing* focusRing_;

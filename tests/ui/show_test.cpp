@@ -98,6 +98,8 @@ private slots:
         QCOMPARE(blocksOf(onScreen(), pattern, child<PictureWidget>(w.get(), "Pic2")->image()),
                  QString());
         QVERIFY(s->readoutRect().top() > pattern.bottom());
+        QCOMPARE(s->accessibleDescription(),
+                 QStringLiteral("500 ТГц · λ ≈ 600 нм · высота 250 · источников 30"));
         QVERIFY(s->readoutRect().bottom() <= area.bottom());
 
         const struct {
