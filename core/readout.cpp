@@ -67,4 +67,23 @@ std::string readoutText(const RunSettings& next, bool setUp,
     }
 }
 
+std::string readoutLine(std::string_view lines) {
+    try {
+        std::string line;
+        while (!lines.empty()) {
+            const std::size_t end = lines.find('\n');
+            const std::string_view part = lines.substr(0, end);
+            if (!part.empty()) {
+                if (!line.empty()) line += part.starts_with("—") ? " " : " · ";
+                line += part;
+            }
+            if (end == lines.npos) break;
+            lines.remove_prefix(end + 1);
+        }
+        return line;
+    } catch (const std::exception&) {  // no memory for a few words: an empty line
+        return {};
+    }
+}
+
 }  // namespace diffraction

@@ -37,7 +37,7 @@ void MainWindow::openShow(bool bothPlanes) {
         show_->onBothPlanes = [this] { show_->setBothPlanes(!show_->bothPlanes()); };
         show_->onKey = [this](int key) { lessonKey(key); };
         show_->setPictures(pic1_->image(), pic2_->image());
-        show_->setReadout(readout_->text());
+        show_->setReadout(showLine());
         show_->winId();
         if (QScreen* s = screen()) {
             show_->windowHandle()->setScreen(s);

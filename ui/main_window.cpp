@@ -19,9 +19,11 @@
 #include <QWindow>
 
 #include "core/picture_description.h"
+#include "core/readout.h"
 #include "state/checked.h"
 #include "ui/accessibility.h"
 #include "ui/error_report.h"
+#include "ui/frame_extents.h"
 #include "ui/layout.h"
 #include "ui/picture_widget.h"
 #include "ui/show_window.h"
@@ -246,7 +248,11 @@ void MainWindow::setReadout(const std::string& text) {
 // The readout's lines, and the line about the source plane below them when there is one.
 void MainWindow::showReadout() {
     readout_->setText(status_.isEmpty() ? readoutText_ : readoutText_ + '\n' + status_);
-    if (show_) show_->setReadout(readout_->text());
+    if (show_) show_->setReadout(showLine());
+}
+
+QString MainWindow::showLine() const {
+    return QString::fromStdString(readoutLine(readout_->text().toStdString()));
 }
 
 namespace {
@@ -300,6 +306,15 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
+bool MainWindow::nativeEvent(const QByteArray& eventType, void* message, qintptr* result) {
+    // The manager announces the frame once it has made it, perhaps after the window has been
+    // placed and shown: no event of Qt's follows then.
+    if (announcesFrame(eventType, message))
+        QMetaObject::invokeMethod(
+            this, [this] { refitToFrame(); }, Qt::QueuedConnection);
+    return QWidget::nativeEvent(eventType, message, result);
+}
+
 void MainWindow::moveEvent(QMoveEvent* event) {
     QWidget::moveEvent(event);
     refitToFrame();
@@ -313,9 +328,15 @@ void MainWindow::refitToFrame() {
 }
 
 QMargins MainWindow::frameMargins() const {
+    if (const std::optional<QMargins> announced = announcedFrame(*this)) return *announced;
     const QRect inner = geometry(), outer = frameGeometry();
-    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
-                    outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    const QMargins guessed(inner.left() - outer.left(), inner.top() - outer.top(),
+                           outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    // Qt's guess from a frame window the manager has not sized yet is negative: no frame is
+    // known then.
+    if (guessed.left() < 0 || guessed.top() < 0 || guessed.right() < 0 || guessed.bottom() < 0)
+        return {};
+    return guessed;
 }
 
 void MainWindow::placeOnScreen(QMargins frame) {

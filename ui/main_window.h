@@ -87,6 +87,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
 
 private:
     // The control's handler; quits the application when a run has been abandoned. Returns
@@ -127,6 +128,7 @@ private:
     QLabel* readout_;
     QString readoutText_;
     void showReadout();
+    QString showLine() const;  // the readout on one line, for Показ
     PictureWidget* pic1_;
     PictureWidget* pic2_;
     accessibility::FocusRing* focusRing_;

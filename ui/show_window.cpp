@@ -49,10 +49,9 @@ void ShowWindow::setPictures(const QImage& sources, const QImage& screen) {
     update();
 }
 
-void ShowWindow::setReadout(const QString& text) {
-    // One line beneath the picture: the readout's lines side by side.
-    readout_ = QString(text).replace(QLatin1Char('\n'), QStringLiteral("  ·  "));
-    setAccessibleDescription(text);
+void ShowWindow::setReadout(const QString& line) {
+    readout_ = line;
+    setAccessibleDescription(line);
     layOut();
     update();
 }

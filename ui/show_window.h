@@ -19,7 +19,8 @@ public:
     // The pictures as the planes show them (264 x 264); the 200 x 200 pattern square of each,
     // without the plane's grey margin, is shown.
     void setPictures(const QImage& sources, const QImage& screen);
-    void setReadout(const QString& text);
+    // The readout as one line (readoutLine).
+    void setReadout(const QString& line);
     void setBothPlanes(bool both);
     bool bothPlanes() const { return both_; }
 

@@ -61,7 +61,6 @@ Module.lesson = (() => {
     const top = Math.floor((room - side) / 2);
     paint($('ShowScreen'), 'Pic2', side, left, top, ratio);
     const line = $('ShowReadout');
-    line.textContent = $('Readout').textContent.replace(/\n/g, '  ·  ');
     Object.assign(line.style, {top: (top + side) / ratio + 'px', height: band / ratio + 'px',
                                lineHeight: band / ratio + 'px'});
     // As large as the line allows: 60 % of its height, smaller if it would not fit across.

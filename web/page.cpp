@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "core/experiment.h"
+#include "core/readout.h"
 #include "web/browser.h"
 
 namespace diffraction::web {
@@ -183,7 +184,10 @@ void Page::setReadout(const std::string& text) {
 }
 // The readout's lines, and the line about the source plane below them when there is one.
 void Page::showReadout() {
-    setElementText("Readout", status_.empty() ? readout_ : readout_ + "\n" + status_);
+    const std::string lines = status_.empty() ? readout_ : readout_ + "\n" + status_;
+    // Показ's line first: the page lays Показ out again when the readout changes.
+    setElementText("ShowReadout", readoutLine(lines));
+    setElementText("Readout", lines);
 }
 
 void Page::setSlider1(int value) {

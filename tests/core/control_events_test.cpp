@@ -282,6 +282,25 @@ TEST(Readout, SaysTheNextRunsNumbers) {
     }
 }
 
+// Показ's line: the readout's lines joined evenly, the call to press «Старт» going on as a
+// sentence.
+TEST(Readout, OneLineForShow) {
+    const struct {
+        const char* lines;
+        const char* line;
+    } rows[] = {
+        {"500 ТГц · λ ≈ 600 нм\nвысота 250 · источников 30",
+         "500 ТГц · λ ≈ 600 нм · высота 250 · источников 30"},
+        {"белый свет, 450–740 ТГц\nвысота 250 · источников 30\n— нажмите «Старт»",
+         "белый свет, 450–740 ТГц · высота 250 · источников 30 — нажмите «Старт»"},
+        {"частота 0 — введите число\nвысота 250\nсначала «Установка»",
+         "частота 0 — введите число · высота 250 · сначала «Установка»"},
+        {"a\n\nb\n", "a · b"},
+        {"", ""},
+    };
+    for (const auto& row : rows) EXPECT_EQ(readoutLine(row.lines), row.line) << row.lines;
+}
+
 // During a run the readout counts the run's picture as the one on the screen: a handler nested
 // in it shows no «Старт» to press, unless it changed what the run computes.
 TEST(Readout, ARunInProgressNeedsNoStart) {

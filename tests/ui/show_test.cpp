@@ -11,6 +11,7 @@
 #include <QTextBrowser>
 #include <QTextDocument>
 
+#include "ui/frame_extents.h"
 #include "ui/show_window.h"
 #include "window_fixture.h"
 
@@ -84,14 +85,6 @@ private slots:
     // each picture pixel a block of whole screen pixels, the readout beneath; the keys of a
     // lesson act at once; Shift+F5 shows both planes; Esc returns to the window as it was.
     void showFillsTheScreen() {
-        // Under a busy window manager the window may still stand where the manager first put it,
-        // until an activation has it placed again (MainWindow::refitToFrame): one show and back
-        // first, then the place it keeps.
-        key(w.get(), Qt::Key_F5);
-        QVERIFY(opened());
-        key(w->showWindow(), Qt::Key_Escape);
-        QVERIFY(QTest::qWaitForWindowActive(w.get()));
-        QVERIFY(standsStill());
         const QRect geometry = w->geometry(), frame = w->frameGeometry();
         const QRect area = screen()->geometry();
         key(w.get(), Qt::Key_F5);
@@ -105,6 +98,8 @@ private slots:
         QCOMPARE(blocksOf(onScreen(), pattern, child<PictureWidget>(w.get(), "Pic2")->image()),
                  QString());
         QVERIFY(s->readoutRect().top() > pattern.bottom());
+        QCOMPARE(s->accessibleDescription(),
+                 QStringLiteral("500 ТГц · λ ≈ 600 нм · высота 250 · источников 30"));
         QVERIFY(s->readoutRect().bottom() <= area.bottom());
 
         const struct {
@@ -148,6 +143,37 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(w->geometry(), geometry, 3000);
         QCOMPARE(w->frameGeometry(), frame);
         QCOMPARE(w->windowState(), Qt::WindowNoState);
+    }
+
+    // The window opens centred on the screen, frame and all, and wholly on it, at factor 1 and
+    // at the factor that fits, however late the manager announces the frame: each opening is
+    // another chance for the manager to be late.
+    void opensCentred() {
+        for (const bool fit : {false, true})
+            for (int i = 0; i < 4; ++i) {
+                w = std::make_unique<MainWindow>();
+                if (fit) w->setFittingScale();
+                QVERIFY(w->loadTable());
+                w->show();
+                QVERIFY(QTest::qWaitForWindowActive(w.get()));
+                QVERIFY(standsStill());
+                const std::optional<QMargins> frame = diffraction::ui::announcedFrame(*w);
+                QVERIFY(frame);
+                const QRect outer = w->geometry().marginsAdded(*frame);
+                const QRect area = screen()->availableGeometry();
+                const QString where = QStringLiteral("%1 %2, %3,%4 %5x%6")
+                                          .arg(fit ? "fit" : "1")
+                                          .arg(i)
+                                          .arg(outer.x())
+                                          .arg(outer.y())
+                                          .arg(outer.width())
+                                          .arg(outer.height());
+                QVERIFY2(area.contains(outer), qPrintable(where));
+                QVERIFY2(std::abs(outer.left() - area.left() - (area.right() - outer.right())) <= 1,
+                         qPrintable(where));
+                QVERIFY2(std::abs(outer.top() - area.top() - (area.bottom() - outer.bottom())) <= 1,
+                         qPrintable(where));
+            }
     }
 
     // Shift+F5 from the window, a double click on the screen plane, F5 to end.

@@ -372,7 +372,7 @@ for (const [width, height] of [[1024, 768], [1920, 1080]]) {
     const line = await page.$eval('#ShowReadout', e => [e.textContent, e.getBoundingClientRect().top,
                                                         parseFloat(getComputedStyle(e).fontSize)]);
     await check(t, 'F5: the readout beneath the pattern, in large letters',
-                line[0] === '500 ТГц · λ ≈ 600 нм  ·  высота 250 · источников 30' &&
+                line[0] === '500 ТГц · λ ≈ 600 нм · высота 250 · источников 30' &&
                     line[1] >= box.bottom - 0.5 && line[2] >= 20, JSON.stringify(line));
     const keys = [
       // (The height slider's element holds the height.)
@@ -400,7 +400,7 @@ for (const [width, height] of [[1024, 768], [1920, 1080]]) {
     await page.keyboard.press('Enter');
     await settle(page);
     await check(t, 'Enter is «Старт»', await page.textContent('#ShowReadout') ===
-                'белый свет, 450–740 ТГц  ·  высота 250 · источников 30',
+                'белый свет, 450–740 ТГц · высота 250 · источников 30',
                 await page.textContent('#ShowReadout'));
     await page.keyboard.press('Shift+F5');
     const sources = await checkShown(t, page, 'ShowSources', 'Pic1', 'Shift+F5, the sources');

@@ -4,7 +4,8 @@
 // start, or one fails in the middle of a block, or one does not answer in time, the pool is
 // closed and the page computes on its own thread with the same pixels.
 'use strict';
-const {pageTest, check, playScenario, whiteLight} = require('./fixture.cjs');
+const {pageTest, check, open, perform, settle, playScenario, whiteLight} =
+    require('./fixture.cjs');
 
 const stats = page => page.evaluate(() => Module.workers.stats);
 
@@ -69,3 +70,37 @@ for (const [name, init] of Object.entries(fallbacks)) {
                 JSON.stringify(s));
   });
 }
+
+// Each block's first pieces go out before the program awaits the block, so that the workers
+// compute while the page's thread brings COL up to date, or computes the run's first step.
+const countPieces = () => {
+  window.posts = [];
+  const post = Worker.prototype.postMessage;
+  Worker.prototype.postMessage = function(message, transfer) {
+    if (message.kind === 'piece') posts.push({id: message.id, awaited: window.awaited || 0});
+    return post.call(this, message, transfer);
+  };
+};
+pageTest('a block goes out before the program awaits it', {init: countPieces}, async (t, page) => {
+  await open(page, '?workers=2');
+  await page.evaluate(async () => {
+    await Module.workers.ready;
+    const end = Module.workers.end;
+    Module.workers.end = function() {
+      window.awaited = (window.awaited || 0) + 1;
+      return end.call(this);
+    };
+  });
+  for (const [control, value] of [['Command1'], ['Check1', '1'], ['Command6']]) {
+    await perform(page, {control, value});
+    await settle(page);
+  }
+  const posts = await page.evaluate(() => posts);
+  const late = [];
+  for (const id of new Set(posts.map(p => p.id))) {
+    const first = Math.min(...posts.filter(p => p.id === id).map(p => p.awaited));
+    if (first !== id - 1) late.push(`block ${id} after ${first} awaits`);
+  }
+  await check(t, 'blocks on the workers', posts.length > 0, JSON.stringify(await stats(page)));
+  await check(t, 'each block\'s first pieces before its await', late.length === 0, late.join(', '));
+});
