@@ -37,7 +37,8 @@ onmessage = event => {
     const length = 4 * header[slot.Groups] * header[slot.Steps];
     const intensity = m.out && m.out.byteLength >= 4 * length ? new Float32Array(m.out, 0, length)
                                                               : new Float32Array(length);
-    if (result === contract.results.done) intensity.set(new Float32Array(buffer, k.worker_intensity(), length));
+    if (result === contract.results.done)
+      intensity.set(new Float32Array(buffer, k.worker_intensity(), length));
     postMessage({kind: 'done', id: m.id, g0: m.g0, g1: m.g1, result, ms,
                  recomputed: header[slot.Recomputed], libm: header[slot.Libm],
                  intensity: intensity.buffer}, [intensity.buffer]);

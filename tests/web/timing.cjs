@@ -48,10 +48,11 @@ const workerCounts = process.argv.length > 3 ? process.argv.slice(3).map(Number)
     const median = await runs('white light', label);
     const stats = await page.evaluate(() => Module.workers.stats);
     const awaited = (stats.ms / rounds['white light']).toFixed(1);
+    const computing = (stats.workMs / rounds['white light']).toFixed(1);
     medians.push(`${label}: median ${median} of ${rounds['white light']} runs` +
                  (workers === 0 ? '' : !live ? ' (no workers)'
                                   : ` (${stats.blocks} blocks on the workers, ${awaited} ms a run` +
-                                    ' awaiting them, ' + (stats.workMs / rounds['white light']).toFixed(1) + ' ms computing)'));
+                                    ` awaiting them, ${computing} ms computing)`));
   }
   for (const line of medians) console.log(line);
   await browser.close();
