@@ -1,4 +1,6 @@
 #include <cstdio>
+#include <cstdlib>
+#include <string_view>
 
 #include <QApplication>
 #include <QIcon>
@@ -9,6 +11,25 @@
 #include "ui/arguments.h"
 #include "ui/main_window.h"
 #include "ui/russian.h"
+
+namespace {
+
+// Whether Qt would look for a screen that the environment does not name: the X11 or Wayland
+// platform it picks by default with neither display set. Qt would then end the program with a
+// message in English.
+bool noDisplay() {
+    const auto set = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value && *value;
+    };
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    const bool windowing = !platform || !*platform ||
+                           std::string_view(platform).starts_with("xcb") ||
+                           std::string_view(platform).starts_with("wayland");
+    return windowing && !set("DISPLAY") && !set("WAYLAND_DISPLAY");
+}
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
     const diffraction::ui::Arguments arguments =
@@ -28,6 +49,13 @@ int main(int argc, char* argv[]) {
     } catch (const diffraction::Error& e) {
         std::fprintf(stderr, "дифракция: %s\n", e.what());
         return 2;
+    }
+    if (noDisplay()) {
+        std::fputs(
+            "дифракция: нет экрана для окна: не задана переменная DISPLAY (X11) или "
+            "WAYLAND_DISPLAY; запустите программу в графическом сеансе\n",
+            stderr);
+        return 1;
     }
     QApplication app(argc, argv);
     diffraction::ui::installQtRussian(app);

@@ -166,6 +166,22 @@ private slots:
 
     // An experiment on the command line opens once the window shows; one that cannot be read is
     // reported (offscreen, the line on stderr is the whole report) and the window stays open.
+    // Started where there is no screen (a console, a remote shell without X forwarding), it says
+    // so in Russian instead of Qt's English, and ends with status 1.
+    void noScreenIsSaidInRussian() {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(name);
+        p.setProcessEnvironment(env);
+        p.start(kProgram, {});
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 1);
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        QVERIFY2(err.startsWith(QStringLiteral("дифракция: нет экрана для окна")), qPrintable(err));
+        QVERIFY2(!err.contains(QStringLiteral("platform")), qPrintable(err));
+    }
+
     void experimentOnTheCommandLine_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("message");  // empty: none
