@@ -5,6 +5,7 @@
 #include <limits>
 
 #include <QAccessible>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -364,10 +365,23 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
     applyLayout();
 }
 
+namespace {
+// The menus and dialogs the window opens (the planes' menus, the save dialog, an error) are
+// windows of their own, in the application's letters: they grow with the window's, on a
+// projector, and never become smaller than the desktop's.
+void scalePopups(int pixels) {
+    static const QFont desktop = QApplication::font();
+    QFont f = desktop;
+    if (pixels > QFontInfo(desktop).pixelSize()) f.setPixelSize(pixels);
+    for (const char* kind : {"QMenu", "QFileDialog", "QMessageBox"}) QApplication::setFont(f, kind);
+}
+}  // namespace
+
 void MainWindow::applyLayout() {
     if (QFont f = font(); f.pixelSize() != layout::fontPixels(factor_)) {
         f.setPixelSize(layout::fontPixels(factor_));
         setFont(f);
+        scalePopups(f.pixelSize());
     }
     style_->setFactor(factor_);
     focusRing_->setWidth(std::max(2, static_cast<int>(std::nearbyint(2 * factor_))));
