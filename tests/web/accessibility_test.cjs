@@ -49,6 +49,10 @@ pageTest('axe at start, after a white-light run, in Показ and with the help
   await page.waitForSelector('#ShowView:not([hidden])');
   await checkAxe(t, page, 'in Показ');
   await page.keyboard.press('Escape');
+  await page.click('#Pic1', {button: 'right'});
+  await page.waitForSelector('#Pic1Menu:not([hidden])');
+  await checkAxe(t, page, 'with the source plane\'s menu open');
+  await page.keyboard.press('Escape');
   await page.click('#Help');
   await page.waitForSelector('#HelpBox[open]');
   await checkAxe(t, page, 'with the help open');
