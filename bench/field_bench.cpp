@@ -63,6 +63,9 @@ void calcField(benchmark::State& state, FieldPath path, int step, const char* ke
     if (!kernelsHere(state, kernels)) return;
     Scene scene(step, path, false, kernels);
     for (auto _ : state) {
+        // An intensity no computation leaves: the same field asked for again would be the
+        // last one's, without computing.
+        scene.d->S.SCR(0, 0, 2) = -1;
         scene.d->CALC_FIELD();
         benchmark::DoNotOptimize(scene.d->S.TOTAL_MS);
     }

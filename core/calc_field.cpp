@@ -2,6 +2,7 @@
 // kernels/field_fast.h. Chunks of points go to the team; the sum of intensities is taken on this
 // thread in the order of the points, and the counters are set here as the plain loops leave them.
 #include <algorithm>
+#include <cstring>
 
 #include "core/diffraction.h"
 #include "core/field_settings.h"
@@ -98,6 +99,69 @@ void leaveCounters(State& S, const field::FieldJob& job, int sources) {
     }
 }
 
+// Whether the last computation's memo holds the field that S asks for now: every input the same
+// bits, the same kernels and team, and SCR plane 2 what it wrote at every point of the grid.
+// Coordinates are compared as the doubles the kernels read (a successful computation read no
+// NaN, and the sign of a zero is squared away).
+bool memoHolds(const State& S, const field::FieldWork& w, const field::Grid& grid,
+               const field::Kernels* kernels, int threads) {
+    const field::FieldMemo& m = w.memo;
+    if (!m.valid || m.kernels != kernels || m.threads != threads || m.HS != S.HS ||
+        m.KIST != S.KIST || std::memcmp(&m.T, &S.T, sizeof S.T) != 0 ||
+        std::memcmp(&m.L2, &S.L2, sizeof S.L2) != 0)
+        return false;
+    for (int n = 0; n < S.KIST; ++n)
+        if (std::memcmp(&m.ist[2 * n], &S.IST(n + 1, 1), sizeof(float)) != 0 ||
+            std::memcmp(&m.ist[2 * n + 1], &S.IST(n + 1, 2), sizeof(float)) != 0)
+            return false;
+    const float* plane1 = &S.SCR(0, 0, 1);
+    const float* plane2 = &S.SCR(0, 0, 2);
+    const float* plane3 = &S.SCR(0, 0, 3);
+    std::size_t p = 0;
+    for (int ix = 0; ix < grid.side; ++ix)
+        for (int iy = 0; iy < grid.side; ++iy, ++p) {
+            const std::ptrdiff_t at = ix * grid.step + kGridRow * iy * grid.step;
+            if (static_cast<double>(plane1[at]) != w.px[p] ||
+                static_cast<double>(plane3[at]) != w.py[p] ||
+                std::memcmp(&plane2[at], &w.intensity[p], sizeof(float)) != 0)
+                return false;
+        }
+    return true;
+}
+
+// After a computation that raised nothing: what it read and what it left but plane 2.
+void remember(const State& S, field::FieldWork& w, const field::Kernels* kernels, int threads,
+              float total) {
+    field::FieldMemo& m = w.memo;
+    m.kernels = kernels;
+    m.threads = threads;
+    m.T = S.T;
+    m.L2 = S.L2;
+    m.HS = S.HS;
+    m.KIST = S.KIST;
+    m.ist.resize(2 * static_cast<std::size_t>(std::max<int>(S.KIST, 0)));
+    for (int n = 0; n < S.KIST; ++n) {
+        m.ist[2 * n] = S.IST(n + 1, 1);
+        m.ist[2 * n + 1] = S.IST(n + 1, 2);
+    }
+    m.total = total;
+    m.X = S.X, m.Y = S.Y, m.NIST = S.NIST;
+    m.totSin = S.totSin, m.totCos = S.totCos, m.R2 = S.R2;
+    m.stats = w.last;
+    m.valid = true;
+}
+
+// What the computation would leave again, plane 2 already holding it.
+void leaveRemembered(State& S, field::FieldWork& w, int sources) {
+    const field::FieldMemo& m = w.memo;
+    S.TOTAL_MS = m.total;
+    S.X = m.X, S.Y = m.Y, S.NIST = m.NIST;
+    S.totSin = m.totSin, S.totCos = m.totCos;
+    if (sources > 0) S.R2 = m.R2;
+    w.last = m.stats;
+    finishField(S);
+}
+
 }  // namespace
 
 void Diffraction::CALC_FIELD() {
@@ -116,8 +180,13 @@ void Diffraction::CALC_FIELD() {
     const int sources = std::max<int>(count, 0);
     const field::Grid grid(S.HS);
     field::FieldWork& w = work_->field;
-    const field::FieldJob job = prepareJob(S, w, grid, sources);
     const int maxThreads = parallel::maxThreads();
+    if (!seam && memoHolds(S, w, grid, kernels, maxThreads)) {
+        leaveRemembered(S, w, sources);
+        return;
+    }
+    w.memo.valid = false;
+    const field::FieldJob job = prepareJob(S, w, grid, sources);
     const std::size_t chunkGroups = grid.chunkGroups(maxThreads, 16, 64);
     const std::size_t chunks = (grid.groups + chunkGroups - 1) / chunkGroups;
     const float total = runChunks(S, w, grid, job, *kernels, seam, chunkGroups, chunks);
@@ -140,6 +209,7 @@ void Diffraction::CALC_FIELD() {
     }
     S.TOTAL_MS = total;
     leaveCounters(S, job, sources);
+    if (!seam) remember(S, w, kernels, maxThreads, total);
     finishField(S);
 }
 

@@ -14,6 +14,8 @@
 
 namespace diffraction::field {
 
+struct Kernels;
+
 // The sampled grid of a drawing step: side × side points, in groups of four.
 struct Grid {
     explicit Grid(int step)
@@ -89,6 +91,27 @@ struct Sources {
 void gatherPoints(const State& S, const Grid& grid, std::size_t first, std::size_t end, double* px,
                   double* py);
 
+// What the last CALC_FIELD of the kernels read and left, beside FieldWork's buffers: px and py
+// hold the coordinate planes it read at the grid's points, intensity what it wrote into SCR
+// plane 2. When every input is the same again and plane 2 still holds what it wrote (a run nested
+// at an event point of a run that has just computed the same field, «Старт» pressed again), the
+// computation would write the same bits, and only the counters are set again.
+struct FieldMemo {
+    bool valid = false;
+    const Kernels* kernels = nullptr;
+    int threads = 0;
+    double T = 0;
+    float L2 = 0;
+    std::int16_t HS = 0, KIST = 0;
+    std::vector<float> ist;
+    // The sum of intensities before the closing mean, and the counters the last point left.
+    float total = 0;
+    std::int16_t X = 0, Y = 0, NIST = 0;
+    float totSin = 0, totCos = 0;
+    double R2 = 0;
+    FieldStats stats;
+};
+
 struct FieldWork {
     std::vector<double> px, py;
     Sources sources;
@@ -97,6 +120,7 @@ struct FieldWork {
     OrderedChunks chunks;
     ChunkResults results;
     FieldStats last;
+    FieldMemo memo;
 };
 
 // A block of white-light steps computed ahead, and what it read.

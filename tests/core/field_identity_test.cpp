@@ -283,6 +283,60 @@ INSTANTIATE_TEST_SUITE_P(Counts, ThreadIdentity,
                                     std::get<2>(info.param);
                          });
 
+// The field asked for again after an edit (or none): a computation that finds every input and
+// SCR plane 2 as the one before left them only sets the counters again; any edit makes it
+// compute. Both leave what the plain loops leave.
+struct AskedAgain {
+    const char* name;
+    void (*edit)(Program&);
+};
+
+const AskedAgain kAskedAgain[] = {
+    {"Nothing", [](Program&) {}},
+    {"Plane2FirstPoint", [](Program& p) { p.S.SCR(0, 0, 2) = 123; }},
+    {"Plane2LastPoint", [](Program& p) { p.S.SCR(200, 200, 2) = 123; }},
+    {"Plane2NegativeZero", [](Program& p) { p.S.SCR(100, 100, 2) = -0.0f; }},
+    {"Plane1MiddlePoint", [](Program& p) { p.S.SCR(100, 37, 1) += 0.5f; }},
+    {"Plane3LastPoint", [](Program& p) { p.S.SCR(200, 200, 3) += 0.5f; }},
+    {"SourceMoved", [](Program& p) { p.S.IST(p.S.KIST, 2) += 1; }},
+    {"SourceAdded", [](Program& p) { p.addSource(7, 9); }},
+    {"Height", [](Program& p) { p.controls.sliderL += 1; }},
+    {"WaveNumber", [](Program& p) { p.controls.text1 = "101"; }},
+    {"Step", [](Program& p) { p.controls.slider1 = 2; }},
+};
+
+void PrintTo(const AskedAgain& again, std::ostream* os) { *os << again.name; }
+
+struct FieldAskedAgain : ::testing::TestWithParam<std::tuple<AskedAgain, std::string>> {};
+
+TEST_P(FieldAskedAgain, SameBitsAsThePlainLoops) {
+    const auto& [again, path] = GetParam();
+    SKIP_UNLESS_HERE(path);
+    Program reference(Sources::Thirty, kReference, 1, 50, "100");
+    Program fast(Sources::Thirty, path, 1, 50, "100");
+    for (Program* p : {&reference, &fast}) {
+        p->markIntensities();
+        p->d->CALC_FIELD();
+        again.edit(*p);
+        // Counters that the computation sets, scribbled over.
+        p->S.X = p->S.Y = p->S.NIST = 3;
+        p->S.totSin = p->S.totCos = p->S.TOTAL_MS = 5;
+        p->S.R2 = -1;
+        p->S.STP = 1;
+        p->d->CALC_FIELD();
+    }
+    expectSameState(reference.S, fast.S);
+    expectPathRan(*fast.d, path);
+}
+
+INSTANTIATE_TEST_SUITE_P(Edits, FieldAskedAgain,
+                         ::testing::Combine(::testing::ValuesIn(kAskedAgain),
+                                            ::testing::ValuesIn(kernelNames())),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" +
+                                    std::get<1>(info.param);
+                         });
+
 // The kernels' recomputation near float midpoints through CALC_FIELD, for every implementation.
 struct Kernel : ::testing::TestWithParam<std::string> {
     void SetUp() override { SKIP_UNLESS_HERE(GetParam()); }
