@@ -117,15 +117,21 @@ bool memoHolds(const State& S, const field::FieldWork& w, const field::Grid& gri
     const float* plane1 = &S.SCR(0, 0, 1);
     const float* plane2 = &S.SCR(0, 0, 2);
     const float* plane3 = &S.SCR(0, 0, 3);
-    std::size_t p = 0;
-    for (int ix = 0; ix < grid.side; ++ix)
-        for (int iy = 0; iy < grid.side; ++iy, ++p) {
-            const std::ptrdiff_t at = ix * grid.step + kGridRow * iy * grid.step;
-            if (static_cast<double>(plane1[at]) != w.px[p] ||
-                static_cast<double>(plane3[at]) != w.py[p] ||
-                std::memcmp(&plane2[at], &w.intensity[p], sizeof(float)) != 0)
-                return false;
-        }
+    // Sixteen columns at a time, row by row: a row's sixteen values share a cache line, and the
+    // points' sixteen runs in px, py and intensity each go on from one row to the next.
+    constexpr int kColumns = 16;
+    for (int ix0 = 0; ix0 < grid.side; ix0 += kColumns) {
+        const int ix1 = std::min(grid.side, ix0 + kColumns);
+        for (int iy = 0; iy < grid.side; ++iy)
+            for (int ix = ix0; ix < ix1; ++ix) {
+                const std::size_t p = static_cast<std::size_t>(ix) * grid.side + iy;
+                const std::ptrdiff_t at = ix * grid.step + kGridRow * iy * grid.step;
+                if (static_cast<double>(plane1[at]) != w.px[p] ||
+                    static_cast<double>(plane3[at]) != w.py[p] ||
+                    std::memcmp(&plane2[at], &w.intensity[p], sizeof(float)) != 0)
+                    return false;
+            }
+    }
     return true;
 }
 

@@ -1,6 +1,8 @@
 #include "render/surface.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <vector>
 
 namespace diffraction {
 
@@ -62,9 +64,12 @@ void Surface::Refresh() {
 void StretchBlt(Surface& dst, int dx, int dy, int dw, int dh, const Surface& src, int sx, int sy,
                 int sw, int sh) {
     if (dw <= 0 || dh <= 0) return;
+    // Each destination column's source column, found once for all the rows.
+    std::vector<int> from(static_cast<std::size_t>(dw));
+    for (int i = 0; i < dw; ++i) from[i] = sx + i * sw / dw;
     for (int j = 0; j < dh; ++j) {
         const int y = sy + j * sh / dh;
-        for (int i = 0; i < dw; ++i) dst.SetPixel(dx + i, dy + j, src.Point(sx + i * sw / dw, y));
+        for (int i = 0; i < dw; ++i) dst.SetPixel(dx + i, dy + j, src.Point(from[i], y));
     }
 }
 
