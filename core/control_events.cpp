@@ -4,6 +4,7 @@
 
 #include "core/experiment.h"
 #include "core/field_settings.h"
+#include "state/checked.h"
 
 namespace diffraction {
 
@@ -28,6 +29,7 @@ Outcome ControlEvents::handle(Control control, int value, const std::string& tex
 }
 
 void ControlEvents::startRun() {
+    C.showStatus("");  // what the line said of the last action is over
     const RunSettings settings = nextRun(C, D.S.KIST);
     const Picture kind = settings.whiteLight ? Picture::Colour : Picture::Monochrome;
     // A white-light run clears the colour sums and fills them anew; a run nested in it that
@@ -165,8 +167,22 @@ std::optional<std::string> ControlEvents::experiment() {
 }
 
 std::optional<PictureFile> ControlEvents::picture(Plane plane) {
+    if (plane == Plane::Screen && !shown_) {
+        C.showStatus(noPictureMessage());
+        return std::nullopt;
+    }
     return guarded([this, plane] {
-        return pictureFile(plane, plane == Plane::Sources ? D.Pic1 : D.Pic2, experimentOf(D.S, C));
+        Experiment e = experimentOf(D.S, C);
+        // The screen plane's file names the picture it holds: a frequency typed, or the box
+        // changed, since its run is not in it. (The sliders and the sources compute at once.)
+        if (plane == Plane::Screen) {
+            e.white = shown_->whiteLight ? 1 : 0;
+            if (!shown_->whiteLight && nextRun(C, D.S.KIST) != *shown_) {
+                e.frequency = detail::describe(shown_->field);
+                std::erase(e.frequency, '+');
+            }
+        }
+        return pictureFile(plane, plane == Plane::Sources ? D.Pic1 : D.Pic2, e);
     });
 }
 

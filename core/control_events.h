@@ -105,7 +105,9 @@ public:
     // The experiment text of the controls and the sources now, or nullopt when it cannot be
     // made (the frequency field's number out of range), its error reported.
     std::optional<std::string> experiment();
-    // The plane's picture as a file, or nullopt with the error reported.
+    // The plane's picture as a file, or nullopt with the error reported. The screen plane's
+    // file carries the settings of the picture on it; with no computed picture there (before a
+    // run, after a stopped painting), nullopt, and the status line says so.
     std::optional<PictureFile> picture(Plane plane);
 
     std::function<void(const std::string& message)> report;

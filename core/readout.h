@@ -35,8 +35,8 @@ RunSettings nextRun(const Controls& controls, int sources);
 std::string readoutText(const RunSettings& next, bool setUp,
                         const std::optional<RunSettings>& shown);
 
-// The readout's lines (and a status line below them) on one line, as Показ shows them beneath the
-// picture: joined by « · », the call to press «Старт» after a space, as a sentence goes on:
+// The readout's lines on one line, as Показ shows them beneath the picture: joined by « · », the
+// call to press «Старт» after a space, as a sentence goes on:
 //   500 ТГц · λ ≈ 600 нм · высота 250 · источников 30 — нажмите «Старт»
 // Never raises.
 std::string readoutLine(std::string_view lines);

@@ -85,6 +85,10 @@ std::string tooManySourcesMessage() {
     return "Источников уже 60, больше нельзя: уберите один, чтобы поставить новый.";
 }
 
+std::string noPictureMessage() {
+    return "Сохранять пока нечего: на экране нет картины — нажмите «Старт».";
+}
+
 void SourceCursor::move(int dx, int dy) {
     at.x = std::clamp(at.x + 2 * dx, kGridLow, kGridHigh);
     at.y = std::clamp(at.y + 2 * dy, kGridLow, kGridHigh);

@@ -41,6 +41,8 @@ SourceList ordered(SourceList sources);
 
 // What the plane's line of status says when a 61st source is refused.
 std::string tooManySourcesMessage();
+// The status line for a screen plane saved before it shows a computed picture.
+std::string noPictureMessage();
 
 // The keyboard's cursor on the grid: the arrows move it a grid point (2 units), with Shift ten;
 // it stays on 20..180; Space toggles the source under it.

@@ -105,9 +105,11 @@ void MainWindow::openHelp() {
         f.setPixelSize(layout::fontPixels(factor_) + 3);
         browser->setFont(f);
         new QShortcut(QKeySequence(Qt::Key_Escape), browser, [browser] { browser->close(); });
-        // Half the screen's width and most of its height, over the window.
+        // Half the screen's width, but room for the guide's tables on a small screen (700
+        // pixels), and most of its height, over the window.
         const QRect area = screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768);
-        QRect r(0, 0, std::max(560, area.width() / 2), area.height() * 85 / 100);
+        QRect r(0, 0, std::max(std::min(700, area.width() * 9 / 10), area.width() / 2),
+                area.height() * 85 / 100);
         r.moveCenter(area.center());
         browser->setGeometry(r);
         help_ = browser;

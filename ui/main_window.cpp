@@ -252,8 +252,9 @@ void MainWindow::showReadout() {
     if (show_) show_->setReadout(showLine());
 }
 
+// The numbers alone: a status line, about an edit in the window, would shrink them on the screen.
 QString MainWindow::showLine() const {
-    return QString::fromStdString(readoutLine(readout_->text().toStdString()));
+    return QString::fromStdString(readoutLine(readoutText_.toStdString()));
 }
 
 namespace {

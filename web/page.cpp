@@ -185,8 +185,9 @@ void Page::setReadout(const std::string& text) {
 // The readout's lines, and the line about the source plane below them when there is one.
 void Page::showReadout() {
     const std::string lines = status_.empty() ? readout_ : readout_ + "\n" + status_;
-    // Показ's line first: the page lays Показ out again when the readout changes.
-    setElementText("ShowReadout", readoutLine(lines));
+    // Показ's line first, the page lays Показ out again when the readout changes; the numbers
+    // alone: a status line, about an edit in the window, would shrink them on the screen.
+    setElementText("ShowReadout", readoutLine(readout_));
     setElementText("Readout", lines);
 }
 

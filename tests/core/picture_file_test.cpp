@@ -100,5 +100,52 @@ TEST_F(Saved, ThePlaneEnlargedByFourWithItsSettingsInside) {
     }
 }
 
+// The screen plane's file is named from the picture it holds, not from a frequency typed or a box
+// changed since; with no computed picture on the screen there is nothing to save, and the
+// status line says so until the next run.
+TEST_F(Saved, TheScreenPlanesFileTellsItsPicture) {
+    const struct {
+        const char* change;
+        const char* name;
+        const char* experiment;
+    } rows[] = {
+        {"", "дифракция-500ТГц-высота250.png", "v1_f=100_h=250_st=2_b=50_w=0_s=90.100,110.100"},
+        {"Text1 90", "дифракция-500ТГц-высота250.png",
+         "v1_f=100_h=250_st=2_b=50_w=0_s=90.100,110.100"},
+        {"Check1 1", "дифракция-500ТГц-высота250.png",
+         "v1_f=100_h=250_st=2_b=50_w=0_s=90.100,110.100"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.change);
+        ASSERT_EQ(events.handle(Control::Experiment, "v1_st=2_s=90.100,110.100"),
+                  Outcome::Completed);
+        if (std::string_view(row.change) == "Text1 90") {
+            controls.text1 = "90";
+            ASSERT_EQ(events.handle(Control::Text1), Outcome::Completed);
+        } else if (std::string_view(row.change) == "Check1 1") {
+            controls.check1 = 1;
+            ASSERT_EQ(events.handle(Control::Check1), Outcome::Completed);
+        }
+        const std::optional<PictureFile> file = events.picture(Plane::Screen);
+        ASSERT_TRUE(file);
+        EXPECT_EQ(file->name, row.name);
+        EXPECT_EQ(read(file->png).text.at("tEXt:Experiment"), row.experiment);
+        controls.text1 = "100";
+        controls.check1 = 0;
+    }
+
+    SceneFixture fresh;
+    ControlEvents before{*fresh.d, fresh.controls};
+    fresh.d->dataFolders = {DIFFRACTION_SOURCE_DIR "/data"};
+    ASSERT_EQ(before.handle(Control::Form), Outcome::Completed);
+    EXPECT_FALSE(before.picture(Plane::Screen));
+    EXPECT_EQ(fresh.controls.status, noPictureMessage());
+    EXPECT_TRUE(before.picture(Plane::Sources)) << "the source plane saves as it stands";
+    ASSERT_EQ(before.handle(Control::Command1), Outcome::Completed);
+    ASSERT_EQ(before.handle(Control::Command6), Outcome::Completed);
+    EXPECT_EQ(fresh.controls.status, "");
+    EXPECT_TRUE(before.picture(Plane::Screen));
+}
+
 }  // namespace
 }  // namespace diffraction

@@ -12,6 +12,7 @@
 
 #include "core/source_plane.h"
 #include "ui/arguments.h"
+#include "ui/show_window.h"
 #include "window_fixture.h"
 
 using namespace fixture;
@@ -161,6 +162,11 @@ private slots:
         QTest::mouseClick(pic1(), Qt::LeftButton, {}, QPoint(130, 200));
         QCOMPARE(w->core().S.KIST, 60);
         QVERIFY(child<QLabel>(w.get(), "Readout")->text().contains(QStringLiteral("60")));
+        // Показ shows the numbers alone, as large as they fit: the refusal stays in the window.
+        w->openShow(false);
+        QVERIFY(w->showWindow());
+        QCOMPARE(w->showWindow()->accessibleDescription(),
+                 QStringLiteral("500 ТГц · λ ≈ 600 нм · высота 250 · источников 60"));
     }
 
     void copyAndOpenTheExperiment() {
