@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -101,6 +103,13 @@ void PictureWidget::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void PictureWidget::keyPressEvent(QKeyEvent* event) {
+    // Shift+F10 opens the plane's menu as the menu key does; X11 sends it as a plain key.
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, rect().center(),
+                               mapToGlobal(rect().center()));
+        QCoreApplication::sendEvent(this, &menu);
+        return;
+    }
     if (!toggled_) return QWidget::keyPressEvent(event);
     const int by = event->modifiers() & Qt::ShiftModifier ? 10 : 1;
     switch (event->key()) {

@@ -9,6 +9,7 @@
 #include <QSlider>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include "core/source_plane.h"
 #include "ui/arguments.h"
@@ -143,6 +144,20 @@ private slots:
         QCOMPARE(texts, want);
         QCOMPARE(pic1()->contextMenuPolicy(), Qt::ActionsContextMenu);
         QCOMPARE(pic1()->accessibleName(), QStringLiteral("Плоскость источников"));
+        // Shift+F10 opens each plane's menu from the keyboard, as the menu key does.
+        for (QWidget* plane : {static_cast<QWidget*>(pic1()), static_cast<QWidget*>(pic2())}) {
+            QStringList shown;
+            QTimer::singleShot(0, [&] {
+                if (QWidget* menu = QApplication::activePopupWidget()) {
+                    for (QAction* a : menu->actions())
+                        if (!a->isSeparator()) shown << a->text();
+                    menu->close();
+                }
+            });
+            QTest::keyClick(plane, Qt::Key_F10, Qt::ShiftModifier);
+            QVERIFY2(!shown.isEmpty(), qPrintable(plane->objectName()));
+            QCOMPARE(shown.last(), QStringLiteral("Сохранить картинку…"));
+        }
 
         preset("Решётка: 3 через 20");
         QVERIFY(!child(w.get(), "Command1")->isEnabled());
