@@ -3,12 +3,7 @@
 
 namespace diffraction::field::portable {
 
-bool fieldBlock(const FieldJob& job, std::size_t firstGroup, std::size_t endGroup,
-                FieldTally& tally, const KernelSeam* seam);
-bool stepsBlock(const StepsJob& job, std::size_t firstGroup, std::size_t endGroup,
-                FieldTally& tally, const KernelSeam* seam);
-void sincos(const double* x, double* s, double* c, std::size_t n);
-void sincosAccurate(const double* x, double* s, double* c, std::size_t n);
+#include "kernels/implementation.h"
 
 namespace {
 bool supported() { return true; }
