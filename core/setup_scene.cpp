@@ -1,5 +1,3 @@
-#include <algorithm>
-
 #include "core/diffraction.h"
 #include "core/field_settings.h"
 #include "core/source_plane.h"
@@ -80,35 +78,6 @@ void Diffraction::listAndDrawSources() {
                 S.IST(S.KIST, 1) = S.SRC(S.I, S.Y, 1);
                 S.IST(S.KIST, 2) = S.SRC(S.I, S.Y, 2);
             }
-}
-
-void Diffraction::PLACE_SOURCES(const SourceList& sources) {
-    if (S.XC == 0) return SETUP_SCENE(sources);
-    checkSources(sources);
-    settle();
-    for (int i = 1; i <= 100; ++i)
-        for (int j = 1; j <= 100; ++j) S.SRC(i, j, 0) = 0;
-    for (const Point p : sources) S.SRC(p.x / 2, p.y / 2, 0) = 1;
-    // The source plane as setup draws it, with the screen plane left as it is.
-    Pic1.Cls();
-    Pic1.FillColor = RGB(255, 255, 0);
-    S.IST.clear();
-    S.KIST = 0;
-    PlaneFrame(Pic1, S.XC);
-    listAndDrawSources();
-    Pic1.Refresh();
-}
-
-SourceList Diffraction::randomSources() {
-    SourceList list;
-    for (int k = 0; k < 30; ++k) {
-        const float r1 = uniform();
-        const float r2 = uniform();
-        const Point p{2 * toInt16(static_cast<double>(r2) * 80 + 10),
-                      2 * toInt16(static_cast<double>(r1) * 80 + 10)};
-        if (std::find(list.begin(), list.end(), p) == list.end()) list.push_back(p);
-    }
-    return ordered(std::move(list));
 }
 
 void Diffraction::checkSources(const SourceList& sources) {
