@@ -1,6 +1,5 @@
 #include "core/diffraction.h"
 
-#include "core/block_engine.h"
 #include "core/work_space.h"
 #include "kernels/kernels.h"
 
@@ -16,13 +15,5 @@ Diffraction::~Diffraction() { C.beforeHandler = nullptr; }
 field::FieldStats& Diffraction::fieldStats() { return work_->field.last; }
 const field::FieldStats& Diffraction::fieldStats() const { return work_->field.last; }
 field::WhiteLightStats& Diffraction::whiteLightStats() { return work_->white.stats; }
-
-void Diffraction::settle() {
-    ++work_->white.settles;
-    work_->white.block.touched = true;
-    blocks().applySteps();
-}
-
-void Diffraction::accumulateColours() { blocks().accumulateColours(); }
 
 }  // namespace diffraction

@@ -12,7 +12,6 @@
 #include "core/controls.h"
 #include "core/picture_description.h"
 #include "core/source_plane.h"
-#include "render/painters.h"
 #include "render/surface.h"
 #include "state/state.h"
 
@@ -55,16 +54,8 @@ public:
     void START_RUN();
     // One white-light step's additions into COL: SCR plane 2 times Y_RAD times row NRAD of RAD.
     void accumulateColours();
-    void PAINT_MURV() {
-        settle();
-        render::PAINT_MURV(S, C.SliderY(), Pic2, PicBUF);
-        if (S.HS >= 1) onPic2 = paintedPicture(S, ScreenPicture::Kind::Monochrome);
-    }
-    void PAINT_COLMURV() {
-        settle();
-        render::PAINT_COLMURV(S, C.SliderY(), Pic2, PicBUF);
-        if (S.HS >= 1) onPic2 = paintedPicture(S, ScreenPicture::Kind::WhiteLight);
-    }
+    void PAINT_MURV();
+    void PAINT_COLMURV();
 
     // Brings SCR plane 2 and COL up to the white-light steps taken so far. A white-light run
     // leaves them behind between its event points; everything that reads or writes the state
