@@ -4,6 +4,7 @@
 
 #include "core/leading_number.h"
 #include "state/checked.h"
+#include "state/grid.h"
 
 namespace diffraction {
 
@@ -26,8 +27,8 @@ void readFieldSettings(State& S, const Controls& C) {
 void finishField(State& S) {
     // Divides by the nominal number of samples, (200 / HS)^2, not by the (200 \ HS + 1)^2
     // points visited: the mean comes out slightly high, and the brightness depends on it so.
-    S.TOTAL_MS =
-        single(static_cast<double>(mul(S.HS, S.HS)) * S.TOTAL_MS / 40000, "средняя интенсивность");
+    S.TOTAL_MS = single(static_cast<double>(mul(S.HS, S.HS)) * S.TOTAL_MS / (kGridLast * kGridLast),
+                        "средняя интенсивность");
     // The only place that clears the stop flag.
     S.STP = 0;
 }

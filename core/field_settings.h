@@ -7,14 +7,16 @@
 
 #include "core/controls.h"
 #include "state/error.h"
+#include "state/grid.h"
 #include "state/state.h"
 
 namespace diffraction {
 
 // The drawing step from its slider. A step below 1 would never end a sampling loop.
 inline std::int16_t drawingStep(int value) {
-    if (value < 1 || value > 200)
-        throw Error("шаг рисования " + std::to_string(value) + " вне 1..200");
+    if (value < 1 || value > kGridLast)
+        throw Error("шаг рисования " + std::to_string(value) + " вне 1.." +
+                    std::to_string(kGridLast));
     return static_cast<std::int16_t>(value);
 }
 

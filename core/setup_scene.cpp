@@ -2,6 +2,7 @@
 #include "core/field_settings.h"
 #include "core/source_plane.h"
 #include "state/checked.h"
+#include "state/grid.h"
 
 namespace diffraction {
 
@@ -31,8 +32,8 @@ void Diffraction::setup(const SourceList* sources) {
             S.SRC(S.X, S.Y, 2) = static_cast<float>(2 * S.Y);
             S.SRC(S.X, S.Y, 0) = 0;
         }
-    for (S.X = 1; S.X <= 200; ++S.X)
-        for (S.Y = 1; S.Y <= 200; ++S.Y) {
+    for (S.X = 1; S.X <= kGridLast; ++S.X)
+        for (S.Y = 1; S.Y <= kGridLast; ++S.Y) {
             S.SCR(S.X, S.Y, 1) = S.X;
             S.SCR(S.X, S.Y, 3) = S.Y;
             S.SCR(S.X, S.Y, 2) = 0;

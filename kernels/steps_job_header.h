@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "kernels/white_light_blocks.h"
+#include "state/grid.h"
 
 namespace diffraction::field::piece {
 
@@ -45,7 +46,7 @@ enum Result : int {
 };
 
 // The most points and sources a piece may hold: the whole grid, and the rotation's sources.
-inline constexpr std::size_t kMaxPoints = 4 * ((201 * 201 + 3) / 4);
+inline constexpr std::size_t kMaxPoints = 4 * ((gridSide(1) * gridSide(1) + 3) / 4);
 inline constexpr int kMaxSources = 1000;
 
 // The job's numbers, and groups [0, groups) as the piece, into `header`; its tally cleared.

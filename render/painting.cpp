@@ -5,6 +5,7 @@
 
 #include "render/painters.h"
 #include "state/checked.h"
+#include "state/grid.h"
 
 namespace diffraction::render {
 
@@ -14,7 +15,7 @@ float brightnessScale(int brightness, float meanIntensity) {
 }
 
 void copyPattern(const Surface& buffer, Surface& screen, std::int16_t HS) {
-    const std::int32_t w = toInt32(200.0 / HS);
+    const std::int32_t w = toInt32(static_cast<double>(kGridLast) / HS);
     StretchBlt(screen, 30, 30, 200, 200, buffer, 1, 1, w, w);
 }
 

@@ -23,7 +23,12 @@
 #include <string>
 #include <vector>
 
+#include "state/grid.h"
+
 namespace {
+
+using diffraction::gridSide;
+using diffraction::kGridLast;
 
 constexpr int kRows = 635;
 constexpr int kMaxValue = 32767;
@@ -74,8 +79,9 @@ long whiteLevel(const Table& rad, int c) {
         col = static_cast<float>(double(intensity) * double(yRad) * double(value) + double(col));
     }
     float tot = 0.0f;
-    for (int i = 0; i < 201 * 201; ++i) tot = static_cast<float>(double(tot) + 1.0);
-    const float totalMs = static_cast<float>(double(1 * 1) * double(tot) / 40000.0);
+    for (int i = 0; i < gridSide(1) * gridSide(1); ++i) tot = static_cast<float>(double(tot) + 1.0);
+    const float totalMs =
+        static_cast<float>(double(1 * 1) * double(tot) / (double(kGridLast) * kGridLast));
     const float ms = static_cast<float>(50 * 0.01 * 256.0 / double(totalMs));
     return std::lround(std::nearbyint(double(col) * double(ms)));
 }
@@ -83,8 +89,9 @@ long whiteLevel(const Table& rad, int c) {
 // Multiplier the sum of the used rows must have so that the level is exactly 128.
 double targetUsedSum() {
     float tot = 0.0f;
-    for (int i = 0; i < 201 * 201; ++i) tot = static_cast<float>(double(tot) + 1.0);
-    const float totalMs = static_cast<float>(double(1 * 1) * double(tot) / 40000.0);
+    for (int i = 0; i < gridSide(1) * gridSide(1); ++i) tot = static_cast<float>(double(tot) + 1.0);
+    const float totalMs =
+        static_cast<float>(double(1 * 1) * double(tot) / (double(kGridLast) * kGridLast));
     const float ms = static_cast<float>(50 * 0.01 * 256.0 / double(totalMs));
     const float yRad = static_cast<float>(2.0 / 10000.0);
     return kTargetLevel / (double(ms) * double(yRad));
