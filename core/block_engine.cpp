@@ -239,48 +239,28 @@ void BlockEngine::applySteps() {
     Block& b = w.block;
     if (b.applied == b.next) return;
     const Grid grid(b.HS);
-    const int k0 = b.applied, k1 = b.next;
-    b.applied = k1;
-    float* plane2 = &S.SCR(0, 0, 2);
-    float* const red = &S.COL(0, 0, 1);
-    float* const green = &S.COL(0, 0, 2);
-    float* const blue = &S.COL(0, 0, 3);
-    const float* intensity = b.intensity.data();
-    const std::size_t stride = b.stride;
+    ColourSteps job;
+    job.intensity = b.intensity.data();
+    job.stride = b.stride;
+    job.side = grid.side;
+    job.step = grid.step;
+    job.k0 = b.applied;
+    job.k1 = b.next;
+    job.weight = b.weight;
+    job.rad = b.rad;
+    job.colour[0] = &S.COL(0, 0, 1);
+    job.colour[1] = &S.COL(0, 0, 2);
+    job.colour[2] = &S.COL(0, 0, 3);
+    job.plane2 = &S.SCR(0, 0, 2);
+    b.applied = b.next;
     // Eight rows of Y at a time, step by step: the rows' sums stay in the cache from one step to
-    // the next, and each point's intensity of a step is read beside its neighbours'. A sum that
-    // is not finite stays so, so the last one tells.
+    // the next. A sum that is not finite stays so, so the last one tells.
     constexpr int kRows = 8;
-    const int side = grid.side, step = grid.step;
-    const std::size_t pieces = static_cast<std::size_t>((side + kRows - 1) / kRows);
+    const std::size_t pieces = static_cast<std::size_t>((grid.side + kRows - 1) / kRows);
     std::vector<char> finite(pieces, 1);
     parallel::forEach(pieces, [&](std::size_t piece) {
         const int iy0 = static_cast<int>(piece) * kRows;
-        const int iy1 = std::min(side, iy0 + kRows);
-        for (int k = k0; k < k1; ++k) {
-            const double weight = b.weight[k];
-            const float r = b.rad[k][0], g = b.rad[k][1], bl = b.rad[k][2];
-            for (int iy = iy0; iy < iy1; ++iy) {
-                const float* in = intensity + k * stride + iy;
-                std::size_t i = static_cast<std::size_t>(kGridRow * iy * step);
-                for (int ix = 0; ix < side; ++ix, i += step) {
-                    const double scaled = static_cast<double>(in[ix * side]) * weight;
-                    red[i] = static_cast<float>(scaled * r + red[i]);
-                    green[i] = static_cast<float>(scaled * g + green[i]);
-                    blue[i] = static_cast<float>(scaled * bl + blue[i]);
-                }
-            }
-        }
-        const float* last = intensity + (k1 - 1) * stride;
-        bool ok = true;
-        for (int ix = 0; ix < side; ++ix)
-            for (int iy = iy0; iy < iy1; ++iy) {
-                const std::size_t i = static_cast<std::size_t>(ix * step + kGridRow * iy * step);
-                plane2[i] = last[ix * side + iy];
-                ok = ok && std::isfinite(red[i]) && std::isfinite(green[i]) &&
-                     std::isfinite(blue[i]);
-            }
-        finite[piece] = ok;
+        finite[piece] = kernels.colourSteps(job, iy0, std::min(grid.side, iy0 + kRows));
     });
     checkColourSums(finite);
 }

@@ -26,7 +26,9 @@ struct BlockKernels {
 
 class BlockEngine {
 public:
-    BlockEngine(State& S, WhiteLightWork& w) : S(S), w(w) {}
+    // `kernels` bring the steps taken into COL.
+    BlockEngine(State& S, WhiteLightWork& w, const Kernels& kernels)
+        : S(S), w(w), kernels(kernels) {}
 
     // Whether the next block of the run `owner` can go on from the rotation the block before
     // left: that block belongs to this run, all its steps were taken, and it read what the next
@@ -67,6 +69,7 @@ private:
 
     State& S;
     WhiteLightWork& w;
+    const Kernels& kernels;
 };
 
 }  // namespace diffraction::field

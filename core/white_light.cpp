@@ -58,7 +58,7 @@ bool stepCannotRaise(const State& S) {
 
 double Diffraction::now() const { return clock ? clock() : steadySeconds(); }
 
-field::BlockEngine Diffraction::blocks() { return {S, work_->white}; }
+field::BlockEngine Diffraction::blocks() { return {S, work_->white, *kernels}; }
 
 void Diffraction::whiteLightStep(field::RunAhead& run) {
     if (fieldPath == FieldPath::Reference) {

@@ -6,5 +6,6 @@ bool fieldBlock(const FieldJob& job, std::size_t firstGroup, std::size_t endGrou
                 FieldTally& tally, const KernelSeam* seam);
 bool stepsBlock(const StepsJob& job, std::size_t firstGroup, std::size_t endGroup,
                 FieldTally& tally, const KernelSeam* seam);
+bool colourSteps(const ColourSteps& job, int iy0, int iy1);
 void sincos(const double* x, double* s, double* c, std::size_t n);
 void sincosAccurate(const double* x, double* s, double* c, std::size_t n);

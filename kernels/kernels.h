@@ -26,6 +26,9 @@ struct Kernels {
     // (kernels/white_light_blocks.h).
     bool (*stepsBlock)(const StepsJob& job, std::size_t firstGroup, std::size_t endGroup,
                        FieldTally& tally, const KernelSeam* seam);
+    // Steps [k0, k1) of a block into COL, and the last one into SCR plane 2, at the grid's rows
+    // [iy0, iy1) (kernels/white_light_blocks.h); whether every colour sum there is finite.
+    bool (*colourSteps)(const ColourSteps& job, int iy0, int iy1);
     // For tests: the field's sine and cosine kernel and the accurate one of the white-light
     // blocks on n arguments, n a multiple of 4.
     void (*sincos)(const double* x, double* s, double* c, std::size_t n);

@@ -85,4 +85,36 @@ bool stepsGroupWithLibrary(const StepsJob& job, std::size_t p, FieldTally& tally
     return true;
 }
 
+void colourStepPlain(const ColourSteps& job, int k, int ix0, int ix1, int iy0, int iy1) {
+    const double weight = job.weight[k];
+    const float r = job.rad[k][0], g = job.rad[k][1], b = job.rad[k][2];
+    float* const red = job.colour[0];
+    float* const green = job.colour[1];
+    float* const blue = job.colour[2];
+    const std::ptrdiff_t step = job.step;
+    for (int iy = iy0; iy < iy1; ++iy) {
+        const float* in = job.intensity + k * job.stride + iy;
+        std::ptrdiff_t i = (ix0 + kGridRow * iy) * step;
+        for (int ix = ix0; ix < ix1; ++ix, i += step) {
+            const double scaled = static_cast<double>(in[ix * job.side]) * weight;
+            red[i] = static_cast<float>(scaled * r + red[i]);
+            green[i] = static_cast<float>(scaled * g + green[i]);
+            blue[i] = static_cast<float>(scaled * b + blue[i]);
+        }
+    }
+}
+
+bool planeTwoPlain(const ColourSteps& job, int ix0, int ix1, int iy0, int iy1) {
+    const float* last = job.intensity + (job.k1 - 1) * job.stride;
+    bool ok = true;
+    for (int ix = ix0; ix < ix1; ++ix)
+        for (int iy = iy0; iy < iy1; ++iy) {
+            const std::ptrdiff_t i = (ix + kGridRow * iy) * job.step;
+            job.plane2[i] = last[ix * job.side + iy];
+            ok = ok && std::isfinite(job.colour[0][i]) && std::isfinite(job.colour[1][i]) &&
+                 std::isfinite(job.colour[2][i]);
+        }
+    return ok;
+}
+
 }  // namespace diffraction::field

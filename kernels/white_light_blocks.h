@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "kernels/field_fast.h"
+#include "state/grid.h"
 
 namespace diffraction::field {
 
@@ -73,5 +74,30 @@ bool groupInRange(const StepsJob& job, std::size_t p, double Tmax);
 
 // The group of four points at p step by step with fieldPoint: for points beyond the kernel's range.
 bool stepsGroupWithLibrary(const StepsJob& job, std::size_t p, FieldTally& tally);
+
+// Steps [k0, k1) of a block brought into COL and SCR plane 2 (k0 < k1): what an implementation's
+// colourSteps (kernels/kernels.h) reads and writes.
+struct ColourSteps {
+    // As StepsJob's: step k's intensity of the grid's point (ix, iy) at
+    // intensity[k * stride + ix * side + iy].
+    const float* intensity = nullptr;
+    std::size_t stride = 0;
+    int side = 0, step = 1;  // the grid's points per side, and the drawing step between them
+    int k0 = 0, k1 = 0;
+    // What step k adds to COL: the weight Y_RAD and the row RAD(NRAD, 1..3).
+    const double* weight = nullptr;
+    const float (*rad)[3] = nullptr;
+    // COL(0, 0, c) and SCR(0, 0, 2): the grid's point (ix, iy) at (ix + kGridRow * iy) * step.
+    float* colour[3] = {};
+    float* plane2 = nullptr;
+};
+
+// At the grid's points of columns [ix0, ix1) and rows [iy0, iy1), step k's
+// COL(X, Y, c) = I * Y_RAD * RAD(NRAD, c) + COL(X, Y, c), each product and sum in double from left
+// to right and stored single, as the plain loops make it: every implementation's for what its
+// vectors leave.
+void colourStepPlain(const ColourSteps& job, int k, int ix0, int ix1, int iy0, int iy1);
+// There, plane 2 takes step k1 − 1's intensities; whether every colour sum there is finite.
+bool planeTwoPlain(const ColourSteps& job, int ix0, int ix1, int iy0, int iy1);
 
 }  // namespace diffraction::field

@@ -14,6 +14,7 @@ bool supported() {
 }
 }  // namespace
 
-extern const Kernels kernels{"avx2", supported, fieldBlock, stepsBlock, sincos, sincosAccurate};
+extern const Kernels kernels{"avx2",      supported, fieldBlock,    stepsBlock,
+                             colourSteps, sincos,    sincosAccurate};
 
 }  // namespace diffraction::field::avx2

@@ -16,6 +16,7 @@ bool supported() {
 }
 }  // namespace
 
-extern const Kernels kernels{"avx512", supported, fieldBlock, stepsBlock, sincos, sincosAccurate};
+extern const Kernels kernels{"avx512",    supported, fieldBlock,    stepsBlock,
+                             colourSteps, sincos,    sincosAccurate};
 
 }  // namespace diffraction::field::avx512

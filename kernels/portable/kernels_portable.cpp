@@ -9,6 +9,7 @@ namespace {
 bool supported() { return true; }
 }  // namespace
 
-extern const Kernels kernels{"portable", supported, fieldBlock, stepsBlock, sincos, sincosAccurate};
+extern const Kernels kernels{"portable",  supported, fieldBlock,    stepsBlock,
+                             colourSteps, sincos,    sincosAccurate};
 
 }  // namespace diffraction::field::portable
