@@ -117,4 +117,19 @@ bool planeTwoPlain(const ColourSteps& job, int ix0, int ix1, int iy0, int iy1) {
     return ok;
 }
 
+bool colourStepsInTiles(const ColourSteps& job, int iy0, int iy1, const ColourTiles& tiles) {
+    const int columns = job.step == 1 ? job.side / 4 * 4 : 0;
+    const int rowsEnd = job.step == 1 ? iy0 + (iy1 - iy0) / 4 * 4 : iy0;
+    for (int k = job.k0; k < job.k1; ++k) {
+        tiles.step(job, k, iy0, rowsEnd, columns);
+        colourStepPlain(job, k, columns, job.side, iy0, iy1);
+        colourStepPlain(job, k, 0, columns, rowsEnd, iy1);
+    }
+    // Each part copies its share of plane 2 whatever the others found.
+    const bool inTiles = tiles.planeTwo(job, iy0, rowsEnd, columns);
+    const bool column = planeTwoPlain(job, columns, job.side, iy0, iy1);
+    const bool rows = planeTwoPlain(job, 0, columns, rowsEnd, iy1);
+    return inTiles && column && rows;
+}
+
 }  // namespace diffraction::field

@@ -100,4 +100,17 @@ void colourStepPlain(const ColourSteps& job, int k, int ix0, int ix1, int iy0, i
 // There, plane 2 takes step k1 − 1's intensities; whether every colour sum there is finite.
 bool planeTwoPlain(const ColourSteps& job, int ix0, int ix1, int iy0, int iy1);
 
+// An implementation's vectors on tiles of four columns by four rows, at a drawing step of 1: the
+// block holds its intensities column by column and COL holds rows, so a tile is turned over in
+// registers. Both take the rows [iy0, iy1) (a multiple of four) of the columns [0, columns).
+struct ColourTiles {
+    void (*step)(const ColourSteps& job, int k, int iy0, int iy1, int columns);
+    bool (*planeTwo)(const ColourSteps& job, int iy0, int iy1, int columns);
+};
+
+// colourSteps with those tiles, and point by point where they do not fit: the last columns and
+// rows, and every point at a drawing step above 1, where the grid's points lie apart in COL's
+// rows.
+bool colourStepsInTiles(const ColourSteps& job, int iy0, int iy1, const ColourTiles& tiles);
+
 }  // namespace diffraction::field

@@ -1,8 +1,6 @@
-// The colour sums of a block's steps, four points of a row to a vector. A block holds its
-// intensities column by column (X outer, Y inner) and COL holds rows, so tiles of four columns by
-// four rows are turned over in registers. Each lane makes the plain loops' operations on one
-// point, in double, unfused and in the same order, so every sum has their bits. At a drawing step
-// above 1 the grid's points lie apart in COL's rows; those few go point by point.
+// The colour sums of a block's steps in tiles (kernels/white_light_blocks.h), four points of a
+// row to a vector. Each lane makes the plain loops' operations on one point, in double, unfused
+// and in the same order, so every sum has their bits.
 #include <immintrin.h>
 
 #include "kernels/kernels.h"
@@ -69,23 +67,7 @@ bool planeTwo(const ColourSteps& job, int iy0, int iy1, int columns) {
 }  // namespace
 
 bool colourSteps(const ColourSteps& job, int iy0, int iy1) {
-    if (job.step != 1) {
-        for (int k = job.k0; k < job.k1; ++k) colourStepPlain(job, k, 0, job.side, iy0, iy1);
-        return planeTwoPlain(job, 0, job.side, iy0, iy1);
-    }
-    // Whole tiles, then the columns and rows left over.
-    const int columns = job.side / 4 * 4;
-    const int rowsEnd = iy0 + (iy1 - iy0) / 4 * 4;
-    for (int k = job.k0; k < job.k1; ++k) {
-        colourStep(job, k, iy0, rowsEnd, columns);
-        colourStepPlain(job, k, columns, job.side, iy0, iy1);
-        colourStepPlain(job, k, 0, columns, rowsEnd, iy1);
-    }
-    // Each part copies its share of plane 2 whatever the others found.
-    const bool tiles = planeTwo(job, iy0, rowsEnd, columns);
-    const bool column = planeTwoPlain(job, columns, job.side, iy0, iy1);
-    const bool rows = planeTwoPlain(job, 0, columns, rowsEnd, iy1);
-    return tiles && column && rows;
+    return colourStepsInTiles(job, iy0, iy1, {colourStep, planeTwo});
 }
 
 }  // namespace diffraction::field::avx2
