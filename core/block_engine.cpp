@@ -27,7 +27,9 @@ int BlockEngine::planSteps(int wanted, double* T, bool fromNext) const {
 
 bool BlockEngine::canGoOn(std::uint64_t owner) {
     Block& b = w.block;
-    if (!(b.owner == owner && b.carried && b.next == b.steps && b.sameInputs(S))) return false;
+    if (!(b.owner == owner && (b.carried || b.elsewhere != 0) && b.next == b.steps &&
+          b.sameInputs(S)))
+        return false;
     b.touched = false;  // the coordinate planes were compared, and are the same
     return true;
 }
@@ -39,7 +41,8 @@ bool BlockEngine::compute(int wanted, std::uint64_t owner, const BlockKernels& w
     float total[kMaxBlockSteps] = {};
     bool elsewhere = false;
     if (!run(job, grid, with, total, elsewhere)) return false;
-    record(job, grid, total, owner, elsewhere ? nullptr : with.kernels.name);
+    record(job, grid, total, owner, elsewhere ? nullptr : with.kernels.name,
+           elsewhere ? w.runnerBlocks : 0);
     return true;
 }
 
@@ -50,13 +53,12 @@ bool BlockEngine::computeNextWhile(int wanted, std::uint64_t owner, const BlockK
     bool started = false;
     if (with.runner && prepare(wanted, owner, job, grid, true)) {
         gatherPoints(S, grid, 0, 4 * grid.groups, w.px.data(), w.py.data());
-        // A runner has none of this program's memory: it gets the block from an accurate start.
-        job.carry = nullptr;
-        job.resume = false;
-        if (prepareSteps(job)) {
+        piece::Chain chain;
+        job = runnersJob(job, chain);
+        if (chain.block != 0) {
             w.spare.resize(job.stride * job.steps);
             job.intensity = w.spare.data();
-            started = startBlockElsewhere(*with.runner, job, grid);
+            started = startBlockElsewhere(*with.runner, job, grid, chain);
         }
     }
     if (!started) {
@@ -74,7 +76,7 @@ bool BlockEngine::computeNextWhile(int wanted, std::uint64_t owner, const BlockK
         return false;
     std::swap(w.block.intensity, w.spare);
     w.block.stride = job.stride;
-    record(job, grid, total, owner, nullptr);
+    record(job, grid, total, owner, nullptr, w.runnerBlocks);
     return true;
 }
 
@@ -84,8 +86,13 @@ bool BlockEngine::prepare(int wanted, std::uint64_t owner, StepsJob& job, const 
     // A nested run's blocks belong to that run. prepareSteps checks that the argument covers the
     // wave numbers from the block before's last one on, else the block starts anew.
     const bool resume = canGoOn(owner);
+    const bool here = resume && b.carried;
+    before_ = {};
+    if (resume && b.elsewhere != 0)
+        before_ = {b.elsewhere, b.T[b.steps - 1], b.carriedTmax, b.rotations};
     b.owner = 0;
     b.carried = false;
+    b.elsewhere = 0;
     const int count = S.KIST;
     // Beyond 181 the closing mean's HS·HS overflows; the plain loops raise there.
     if (count < 1 || count > S.IST.bounds[0].hi || S.HS > 181) return false;
@@ -94,7 +101,7 @@ bool BlockEngine::prepare(int wanted, std::uint64_t owner, StepsJob& job, const 
     job.count = count;
     job.L2 = S.L2;
     if (w.carries(count, grid.groups)) job.carry = w.carry.data();
-    if (resume && job.carry) {
+    if (here && job.carry) {
         job.resume = true;
         job.carriedT = b.T[b.steps - 1];
         job.carriedTmax = b.carriedTmax;
@@ -131,13 +138,12 @@ bool BlockEngine::run(StepsJob& job, const Grid& grid, const BlockKernels& with,
     if (with.runner) {
         if (!gathered) gatherPoints(S, grid, 0, 4 * grid.groups, w.px.data(), w.py.data());
         gathered = true;
-        // A runner has none of this program's memory: it gets the block from an accurate start.
-        fresh.carry = nullptr;
-        fresh.resume = false;
-        if (prepareSteps(fresh)) {
+        piece::Chain chain;
+        fresh = runnersJob(job, chain);
+        if (chain.block != 0) {
             w.spare.resize(fresh.stride * fresh.steps);
             fresh.intensity = w.spare.data();
-            started = startBlockElsewhere(*with.runner, fresh, grid);
+            started = startBlockElsewhere(*with.runner, fresh, grid, chain);
         }
     }
     try {
@@ -179,8 +185,29 @@ bool BlockEngine::run(StepsJob& job, const Grid& grid, const BlockKernels& with,
     return results.allOk();
 }
 
+StepsJob BlockEngine::runnersJob(const StepsJob& job, piece::Chain& chain) {
+    // A runner has none of this program's memory: it goes on only from what its pieces kept.
+    StepsJob fresh = job;
+    fresh.resume = before_.elsewhere != 0;
+    fresh.carriedT = before_.T;
+    fresh.carriedTmax = before_.Tmax;
+    fresh.rotations = before_.rotations;
+    // prepareSteps asks a job that goes on where its rotation is: the runner's pieces hold it.
+    double theirs[8];
+    fresh.carry = fresh.resume ? theirs : nullptr;
+    bool prepared = prepareSteps(fresh);
+    if (!prepared && fresh.resume) {
+        fresh.resume = false;  // beyond what the argument covers from that start
+        prepared = prepareSteps(fresh);
+    }
+    fresh.carry = nullptr;
+    chain = {};
+    if (prepared) chain = {++w.runnerBlocks, fresh.resume ? before_.elsewhere : 0};
+    return fresh;
+}
+
 void BlockEngine::record(const StepsJob& job, const Grid& grid, const float* total,
-                         std::uint64_t owner, const char* kernels) {
+                         std::uint64_t owner, const char* kernels, std::uint64_t elsewhere) {
     Block& b = w.block;
     const int K = job.steps;
     // What the last point leaves in the counters, step by step, with the C library.
@@ -204,8 +231,9 @@ void BlockEngine::record(const StepsJob& job, const Grid& grid, const float* tot
     b.next = 0;
     b.applied = 0;
     b.owner = owner;
-    // A block computed elsewhere leaves no rotation here: the next one starts anew.
+    // A block computed elsewhere leaves its rotation with the runner's pieces.
     b.carried = job.carry != nullptr;
+    b.elsewhere = elsewhere;
     b.rotations = (job.resume ? job.rotations + 1 : 0) + K - 1;
     b.carriedTmax = largestWaveNumber(job);
     WhiteLightStats& stats = w.stats;

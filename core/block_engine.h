@@ -10,6 +10,7 @@
 
 #include "core/work_space.h"
 #include "kernels/kernels.h"
+#include "kernels/steps_job_header.h"
 #include "state/state.h"
 
 namespace diffraction::field {
@@ -64,12 +65,23 @@ private:
              bool& elsewhere);
     // What the block leaves for its steps: the last point's counters, the sums, its inputs, the
     // rotation it carries, and the counts.
+    // `elsewhere`: the block's number in the runner's chain when the runner computed it, else 0.
     void record(const StepsJob& job, const Grid& grid, const float* total, std::uint64_t owner,
-                const char* kernels);
+                const char* kernels, std::uint64_t elsewhere);
+
+    // The runner's job for a block prepared as `job`: going on from the rotation its pieces of
+    // the block before left when that block was the runner's and the run may go on from it.
+    StepsJob runnersJob(const StepsJob& job, piece::Chain& chain);
 
     State& S;
     WhiteLightWork& w;
     const Kernels& kernels;
+    // What prepare found of the block before, for the runner's job: where it goes on from.
+    struct {
+        std::uint64_t elsewhere = 0;  // its number in the runner's chain (0: not the runner's)
+        double T = 0, Tmax = 0;
+        int rotations = 0;
+    } before_;
 };
 
 }  // namespace diffraction::field

@@ -4,9 +4,11 @@
 
 namespace diffraction::field {
 
-bool startBlockElsewhere(BlockRunner& runner, const StepsJob& job, const Grid& grid) {
-    if (job.resume || job.carry) throw Error("блок белого света: продолжение без поворота");
-    return runner.start(job, grid.groups);
+bool startBlockElsewhere(BlockRunner& runner, const StepsJob& job, const Grid& grid,
+                         piece::Chain chain) {
+    if (job.carry || job.resume != (chain.goesOnFrom != 0))
+        throw Error("блок белого света: продолжение без поворота");
+    return runner.start(job, grid.groups, chain);
 }
 
 bool finishBlockElsewhere(BlockRunner& runner, const StepsJob& job, const Grid& grid,

@@ -148,10 +148,12 @@ struct Block {
     // What each step taken adds to COL: the weight Y_RAD and row NRAD of RAD at that step.
     double weight[kMaxBlockSteps] = {};
     float rad[kMaxBlockSteps][3] = {};
-    // Whether the work space's carry holds the rotation at the block's last step, how many
-    // rotations from its accurate start, and the largest wave number checked since that start
+    // Whether the work space's carry holds the rotation at the block's last step, or else the
+    // runner's pieces do (its number in the runner's chain, 0: they do not); how many rotations
+    // from its accurate start, and the largest wave number checked since that start
     // (StepsJob::carriedTmax).
     bool carried = false;
+    std::uint64_t elsewhere = 0;
     int rotations = 0;
     double carriedTmax = 0;
 
@@ -177,13 +179,9 @@ struct WhiteLightStats {
     const char* kernels = nullptr;
 };
 
-// The rotation carried from block to block is kept for up to this many sources (IST's 60 that a
-// teacher may place), on the grid of step 1 and any coarser one: 8 doubles a group of points and
-// source, 19.4 MB for the setup's 30, 38.8 MB for 60. More sources start every block anew.
-inline constexpr int kCarriedSources = 60;
-
 struct WhiteLightWork {
-    std::uint64_t runs = 0;  // white-light runs started, for their ids
+    std::uint64_t runs = 0;          // white-light runs started, for their ids
+    std::uint64_t runnerBlocks = 0;  // blocks handed to a runner, for their piece::Chain
     // Calls of settle: after one, the state may have been changed from outside the run.
     std::uint64_t settles = 0;
     Block block;

@@ -26,7 +26,12 @@ namespace diffraction::field::piece {
     X(Delta, 1)                                                                  \
     X(T, kMaxBlockSteps)     /* T + k: the wave number of step k */              \
     X(Guard, kMaxBlockSteps) /* Guard + k: the guard of step k */                \
-    X(Recomputed, 1)         /* out: the piece's tally */                        \
+    X(Block, 1)              /* Chain::block */                                  \
+    X(GoesOnFrom, 1)         /* Chain::goesOnFrom */                             \
+    X(CarriedT, 1)                                                               \
+    X(CarriedTmax, 1)                                                            \
+    X(Rotations, 1)                                                              \
+    X(Recomputed, 1) /* out: the piece's tally */                                \
     X(Libm, 1)
 
 // kPoints, kGroups, … the first double of each slot; kSize doubles in all.
@@ -49,8 +54,18 @@ enum Result : int {
 inline constexpr std::size_t kMaxPoints = 4 * ((gridSide(1) * gridSide(1) + 3) / 4);
 inline constexpr int kMaxSources = 1000;
 
+// Which block of a run's chain a piece belongs to (1, 2, … as the program hands them out), and
+// the block whose rotation it goes on from (0: none, an accurate start). A runner that computed
+// the same groups of that block goes on from the rotation they left (StepsJob::resume, with
+// carriedT, carriedTmax and rotations), any other starts them accurately: the intensities are
+// the same bits either way.
+struct Chain {
+    std::uint64_t block = 0, goesOnFrom = 0;
+};
+
 // The job's numbers, and groups [0, groups) as the piece, into `header`; its tally cleared.
-inline void pack(const StepsJob& job, std::size_t groups, double* header) {
+// job.resume holds exactly when chain.goesOnFrom is not 0.
+inline void pack(const StepsJob& job, std::size_t groups, double* header, Chain chain = {}) {
     for (int i = 0; i < kSize; ++i) header[i] = 0;
     header[kPoints] = static_cast<double>(job.points);
     header[kGroups] = static_cast<double>(groups);
@@ -66,16 +81,36 @@ inline void pack(const StepsJob& job, std::size_t groups, double* header) {
         header[kT + k] = job.T[k];
         header[kGuard + k] = job.guard[k];
     }
+    header[kBlock] = static_cast<double>(chain.block);
+    header[kGoesOnFrom] = static_cast<double>(chain.goesOnFrom);
+    if (job.resume) {
+        header[kCarriedT] = job.carriedT;
+        header[kCarriedTmax] = job.carriedTmax;
+        header[kRotations] = job.rotations;
+    }
 }
 
 // The piece's groups from `header`, the job's numbers into `job` (its buffers are the
-// caller's); 0 when the header is no piece that fits kMaxPoints and kMaxSources.
-inline std::size_t unpack(const double* header, StepsJob& job) {
+// caller's, its carry null) and its chain into `chain`; 0 when the header is no piece that fits
+// kMaxPoints and kMaxSources, or names a chain that is not one.
+inline std::size_t unpack(const double* header, StepsJob& job, Chain* chain = nullptr) {
     const double groups = header[kGroups], count = header[kCount];
     const double steps = header[kSteps], points = header[kPoints];
+    const double block = header[kBlock], from = header[kGoesOnFrom];
+    const double rotations = header[kRotations];
+    const auto whole = [](double v) {
+        return v >= 0 && v <= 0x1p53 && v == static_cast<std::uint64_t>(v);
+    };
     if (!(groups >= 1 && 4 * groups <= kMaxPoints && count >= 1 && count <= kMaxSources &&
-          steps >= 1 && steps <= kMaxBlockSteps && points >= 1 && points <= 4 * groups))
+          steps >= 1 && steps <= kMaxBlockSteps && points >= 1 && points <= 4 * groups &&
+          whole(block) && whole(from) && whole(rotations) && rotations <= kMaxRotations))
         return 0;
+    if (chain) *chain = {static_cast<std::uint64_t>(block), static_cast<std::uint64_t>(from)};
+    job.resume = from != 0;
+    job.carry = nullptr;
+    job.carriedT = header[kCarriedT];
+    job.carriedTmax = header[kCarriedTmax];
+    job.rotations = static_cast<int>(rotations);
     job.points = static_cast<std::size_t>(points);
     job.count = static_cast<int>(count);
     job.steps = static_cast<int>(steps);

@@ -20,6 +20,11 @@ namespace diffraction::field {
 // The most steps of one block.
 inline constexpr int kMaxBlockSteps = 32;
 
+// The rotation carried from block to block is kept for up to this many sources (IST's 60 that a
+// teacher may place), on the grid of step 1 and any coarser one: 8 doubles a group of points and
+// source, 19.4 MB for the setup's 30, 38.8 MB for 60. More sources start every block anew.
+inline constexpr int kCarriedSources = 60;
+
 // Every phase R2·T_k, and R2 times the step of the wave numbers, must lie within this for the
 // accurate kernel; a group of points beyond it goes through fieldPoint at each step.
 inline constexpr double kAccurateRange = 0x1p10;

@@ -8,13 +8,20 @@ let kernel = null;
 onmessage = event => {
   const m = event.data;
   if (m.kind === 'start') {
-    // The module imports nothing it calls on these paths; whatever it names fails loudly.
+    // Of what the module imports, these paths call only two: the calls through its table that
+    // C++ exceptions would unwind (none is thrown here: one would end the pool, as any error
+    // does), and the notice that its memory grew, which needs nothing (the views are made after
+    // each run). Whatever else it names fails loudly.
     const imports = {};
     for (const i of WebAssembly.Module.imports(m.module)) {
       imports[i.module] = imports[i.module] || {};
       imports[i.module][i.name] = () => {
         throw new Error(`${i.module}.${i.name}`);
       };
+      if (i.name.startsWith('invoke_'))
+        imports[i.module][i.name] = (index, ...args) =>
+            kernel.__indirect_function_table.get(index)(...args);
+      if (i.name === 'emscripten_notify_memory_growth') imports[i.module][i.name] = () => {};
     }
     WebAssembly.instantiate(m.module, imports).then(instance => {
       kernel = instance.exports;
@@ -32,15 +39,18 @@ onmessage = event => {
     new Float64Array(buffer, k.worker_sx(), m.sx.length).set(m.sx);
     new Float64Array(buffer, k.worker_sy(), m.sy.length).set(m.sy);
     const t0 = performance.now();
-    const result = k.worker_run();
+    const result = k.worker_run(m.g0);
     const ms = performance.now() - t0;
-    const length = 4 * header[slot.Groups] * header[slot.Steps];
+    // The rotations the pieces keep may have grown the memory, which detaches the views above.
+    const after = k.memory.buffer;
+    const back = new Float64Array(after, k.worker_header(), m.header.length);
+    const length = 4 * back[slot.Groups] * back[slot.Steps];
     const intensity = m.out && m.out.byteLength >= 4 * length ? new Float32Array(m.out, 0, length)
                                                               : new Float32Array(length);
     if (result === contract.results.done)
-      intensity.set(new Float32Array(buffer, k.worker_intensity(), length));
+      intensity.set(new Float32Array(after, k.worker_intensity(), length));
     postMessage({kind: 'done', id: m.id, g0: m.g0, g1: m.g1, result, ms,
-                 recomputed: header[slot.Recomputed], libm: header[slot.Libm],
+                 recomputed: back[slot.Recomputed], libm: back[slot.Libm],
                  intensity: intensity.buffer}, [intensity.buffer]);
     return;
   }

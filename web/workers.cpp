@@ -25,9 +25,9 @@ namespace diffraction::web {
 
 namespace piece = field::piece;
 
-bool Workers::start(const field::StepsJob& j, std::size_t groups) {
+bool Workers::start(const field::StepsJob& j, std::size_t groups, piece::Chain chain) {
     if (j.count < 1 || j.count > piece::kMaxSources || !web_workers_usable()) return false;
-    piece::pack(j, groups, header_);
+    piece::pack(j, groups, header_, chain);
     web_workers_begin(header_, j.px, j.py, j.sx, j.sy, j.intensity, static_cast<int>(j.stride));
     return true;
 }

@@ -12,7 +12,7 @@ namespace diffraction::web {
 // failed.
 class Workers : public field::BlockRunner {
 public:
-    bool start(const field::StepsJob& job, std::size_t groups) override;
+    bool start(const field::StepsJob& job, std::size_t groups, field::piece::Chain chain) override;
     Outcome finish(field::FieldTally& tally) override;
     void abandon() override;
 

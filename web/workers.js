@@ -137,14 +137,39 @@ Module.workers = (() => {
     const least = Math.max(1, Math.floor(groups / (16 * pool.length)));
     const id = ++blockId;
     let next = 0, outstanding = 0, result = answer.done, recomputed = 0, libm = 0;
+    // A block that goes on from the one before gets that block's pieces again, each first to the
+    // worker that kept its rotation; a worker with none of its own left takes one from the
+    // worker with the most, which then starts it accurately.
+    const block = header[slot.Block], from = header[slot.GoesOnFrom];
+    const own = new Map(pool.map(worker => [worker, []]));
+    let left = 0;
+    if (from !== 0 && last.block === from && last.groups === groups) {
+      for (const p of last.pieces)
+        if (own.has(p.worker)) own.get(p.worker).push([p.g0, p.g1]);
+      for (const pieces of own.values()) left += pieces.length;
+      if (left > 0) next = groups;
+    }
+    const computed = [];
     const start = performance.now();
     return new Promise(resolve => {
-      const give = worker => {
-        if (next === groups) return;
+      const nextPiece = worker => {
+        if (left > 0) {
+          let pieces = own.get(worker);
+          if (pieces.length === 0)
+            for (const other of own.values()) if (other.length > pieces.length) pieces = other;
+          --left;
+          return pieces === own.get(worker) ? pieces.shift() : pieces.pop();
+        }
+        if (next === groups) return null;
         const g0 = next;
         const share = Math.ceil((groups - g0) / (3 * pool.length));
-        const g1 = Math.min(groups, g0 + Math.max(least, share));
-        next = g1;
+        next = Math.min(groups, g0 + Math.max(least, share));
+        return [g0, next];
+      };
+      const give = worker => {
+        const range = nextPiece(worker);
+        if (!range) return;
+        const g0 = range[0], g1 = range[1];
         const piece = header.slice();
         piece[slot.Points] = Math.min(4 * (g1 - g0), points - 4 * g0);
         piece[slot.Groups] = g1 - g0;
@@ -166,6 +191,7 @@ Module.workers = (() => {
         --outstanding;
         if (m.result === answer.notFinite) result = answer.notFinite;
         if (result === answer.done) {
+          computed.push({g0: m.g0, g1: m.g1, worker});
           const width = 4 * (m.g1 - m.g0);
           for (let k = 0; k < steps; ++k)
             HEAPF32.set(new Float32Array(m.intensity, 4 * k * width, width),
@@ -175,8 +201,10 @@ Module.workers = (() => {
         }
         if (spare.length < kMaxSpare) spare.push(m.intensity);
         give(worker);
-        if (outstanding > 0 || next < groups) return;
+        if (outstanding > 0 || next < groups || left > 0) return;
         inFlight = null;
+        last = result === answer.done ? {block, groups, pieces: computed}
+                                      : {block: 0, groups: 0, pieces: []};
         HEAPF64[(headerAt >> 3) + slot.Recomputed] = recomputed;
         HEAPF64[(headerAt >> 3) + slot.Libm] = libm;
         if (result === answer.done) ++stats.blocks;
@@ -188,6 +216,10 @@ Module.workers = (() => {
       for (const worker of pool) give(worker);
     });
   }
+
+  // The last block the pool computed whole: its number in the chain, its groups, and which
+  // worker computed which piece (each keeps the rotation its pieces left).
+  let last = {block: 0, groups: 0, pieces: []};
 
   // The block started last: its promise, and a number that dropping it changes.
   let current = null, generation = 0;

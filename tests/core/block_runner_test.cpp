@@ -1,6 +1,7 @@
 // White light through a runner that computes the blocks' kernels elsewhere, as the page's
 // workers do: in pieces, each with copies of its own points and intensities of its own, in any
-// order. The same bits as on the program's own threads, errors included; what the runner cannot
+// order, going on from the rotation a piece of the same groups left in the block before where it
+// can. The same bits as on the program's own threads, errors included; what the runner cannot
 // take or finds not finite is computed here.
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include "core/diffraction.h"
 #include "core/white_light.h"
 #include "kernels/kernels.h"
+#include "kernels/piece_carries.h"
 #include "kernels/steps_job_header.h"
 #include "support/same_state.h"
 #include "support/scene_fixture.h"
@@ -25,17 +27,23 @@ namespace {
 using Outcome = field::BlockRunner::Outcome;
 
 // Three pieces, the last first, each with its own points and intensities, computed when the
-// block is awaited: as late as the program lets a runner write them.
+// block is awaited: as late as the program lets a runner write them. Each keeps the rotation it
+// leaves, as a worker does; `shifting` splits every block at other boundaries, so that no piece
+// finds the rotation of its groups and each starts accurately.
 class PieceRunner : public field::BlockRunner {
 public:
     Outcome answer = Outcome::Done;  // anything else: finish says so, nothing computed
     int declined = 0;                // blocks not started before `answer` holds
     int blocks = 0, abandoned = 0;
     std::function<void()> onStart;  // called when a block starts
+    bool shifting = false;
+    int resumedPieces = 0;  // pieces that went on from the rotation a piece left
 
-    bool start(const field::StepsJob& job, std::size_t groups) override {
-        EXPECT_FALSE(job.resume) << "a runner cannot go on from a rotation it does not hold";
+    bool start(const field::StepsJob& job, std::size_t groups, field::piece::Chain chain) override {
+        EXPECT_EQ(job.resume, chain.goesOnFrom != 0);
         EXPECT_EQ(job.carry, nullptr);
+        EXPECT_GT(chain.block, chain_.block);
+        chain_ = chain;
         EXPECT_FALSE(started_);
         if (declined > 0) {
             --declined;
@@ -62,11 +70,13 @@ public:
 private:
     bool started_ = false;
     field::StepsJob job_;
+    field::piece::Chain chain_;
+    field::piece::Carries carries_;
     std::size_t groups_ = 0;
 
     Outcome compute(const field::StepsJob& job, std::size_t groups, field::FieldTally& tally) {
         ++blocks;
-        constexpr std::size_t kPieces = 3;
+        const std::size_t kPieces = shifting ? 3 + blocks % 2 : 3;
         bool ok = true;
         for (std::size_t i = kPieces; i-- > 0;) {
             const std::size_t g0 = i * groups / kPieces, g1 = (i + 1) * groups / kPieces;
@@ -77,14 +87,14 @@ private:
             std::vector<float> out(job.steps * width);
             std::vector<double> sx(job.sx, job.sx + job.count), sy(job.sy, job.sy + job.count);
             // A worker has none of the program's memory: the piece's numbers come to it in a
-            // header, as the page's pool packs them, with no rotation carried from the block
-            // before, so an accurate start under the block's guard.
+            // header, as the page's pool packs them.
             double header[field::piece::kSize];
-            field::piece::pack(job, g1 - g0, header);
+            field::piece::pack(job, g1 - g0, header, chain_);
             header[field::piece::kPoints] =
                 static_cast<double>(std::min(width, job.points - 4 * g0));
             field::StepsJob piece;
-            EXPECT_EQ(field::piece::unpack(header, piece), g1 - g0);
+            field::piece::Chain chain;
+            EXPECT_EQ(field::piece::unpack(header, piece, &chain), g1 - g0);
             piece.px = px.data();
             piece.py = py.data();
             piece.sx = sx.data();
@@ -92,7 +102,9 @@ private:
             piece.intensity = out.data();
             piece.stride = width;
             field::FieldTally t;
-            ok = field::findKernels("portable")->stepsBlock(piece, 0, g1 - g0, t, nullptr) && ok;
+            ok = carries_.compute(*field::findKernels("portable"), piece, g0, g1 - g0, chain, t) &&
+                 ok;
+            resumedPieces += piece.resume ? 1 : 0;
             field::piece::packTally(t, header);
             t = field::piece::unpackTally(header);
             tally.recomputed += t.recomputed;
@@ -134,6 +146,7 @@ struct Case {
     int step, height;
     float far;         // IST(3, 1) when not 0
     int declined = 0;  // blocks the runner does not take before it answers
+    bool shifting = false;
 };
 
 TEST(BlockRunner, SameRunsAsOnTheProgramsThreads) {
@@ -150,12 +163,14 @@ TEST(BlockRunner, SameRunsAsOnTheProgramsThreads) {
         // counts as such.
         {"the first block not taken, the rest in pieces", Outcome::Done, 3, 50, 0, 2},
         {"said not finite", Outcome::NotFinite, 3, 50, 0},
+        {"in pieces at other boundaries in every block", Outcome::Done, 1, 50, 0, 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Program here(false, c.step, c.height, c.far), there(true, c.step, c.height, c.far);
         there.runner.answer = c.answer;
         there.runner.declined = c.declined;
+        there.runner.shifting = c.shifting;
         here.start();
         there.start();
         EXPECT_EQ(there.error, here.error);
@@ -169,12 +184,22 @@ TEST(BlockRunner, SameRunsAsOnTheProgramsThreads) {
             EXPECT_EQ(b.blocks, a.blocks);
             EXPECT_EQ(b.stepsSingle, a.stepsSingle);
             EXPECT_EQ(b.libm, a.libm);
-            // A block computed elsewhere leaves no rotation for the next one to go on from.
+            // A block computed elsewhere leaves its rotation with the runner's pieces, and the
+            // next one goes on from it there as it would here; one computed here leaves none
+            // there, and the runner's next one starts accurately.
             if (there.runner.blocks > 0) {
-                EXPECT_EQ(b.resumedBlocks, 0);
                 EXPECT_EQ(there.runner.blocks, b.blocks - (c.declined > 0 ? 1 : 0));
+                if (c.declined == 0) {
+                    EXPECT_EQ(b.resumedBlocks, a.resumedBlocks);
+                }
+                if (c.shifting) {
+                    EXPECT_EQ(there.runner.resumedPieces, 0);
+                } else if (a.resumedBlocks > 1) {
+                    EXPECT_GT(there.runner.resumedPieces, 0);
+                }
             }
-            if (c.answer == Outcome::Unavailable) {
+            // Where every block went on as here, the guards and so the terms redone are the same.
+            if (c.answer == Outcome::Unavailable || (c.declined == 0 && !c.shifting)) {
                 EXPECT_EQ(b.recomputed, a.recomputed);
             }
         }
