@@ -53,13 +53,7 @@ bool BlockEngine::computeNextWhile(int wanted, std::uint64_t owner, const BlockK
     bool started = false;
     if (with.runner && prepare(wanted, owner, job, grid, true)) {
         gatherPoints(S, grid, 0, 4 * grid.groups, w.px.data(), w.py.data());
-        piece::Chain chain;
-        job = runnersJob(job, chain);
-        if (chain.block != 0) {
-            w.spare.resize(job.stride * job.steps);
-            job.intensity = w.spare.data();
-            started = startBlockElsewhere(*with.runner, job, grid, chain);
-        }
+        started = startOnRunner(*with.runner, job, grid);
     }
     if (!started) {
         step();
@@ -138,13 +132,7 @@ bool BlockEngine::run(StepsJob& job, const Grid& grid, const BlockKernels& with,
     if (with.runner) {
         if (!gathered) gatherPoints(S, grid, 0, 4 * grid.groups, w.px.data(), w.py.data());
         gathered = true;
-        piece::Chain chain;
-        fresh = runnersJob(job, chain);
-        if (chain.block != 0) {
-            w.spare.resize(fresh.stride * fresh.steps);
-            fresh.intensity = w.spare.data();
-            started = startBlockElsewhere(*with.runner, fresh, grid, chain);
-        }
+        started = startOnRunner(*with.runner, fresh, grid);
     }
     try {
         applySteps();
@@ -185,9 +173,8 @@ bool BlockEngine::run(StepsJob& job, const Grid& grid, const BlockKernels& with,
     return results.allOk();
 }
 
-StepsJob BlockEngine::runnersJob(const StepsJob& job, piece::Chain& chain) {
+bool BlockEngine::startOnRunner(BlockRunner& runner, StepsJob& fresh, const Grid& grid) {
     // A runner has none of this program's memory: it goes on only from what its pieces kept.
-    StepsJob fresh = job;
     fresh.resume = before_.elsewhere != 0;
     fresh.carriedT = before_.T;
     fresh.carriedTmax = before_.Tmax;
@@ -201,9 +188,11 @@ StepsJob BlockEngine::runnersJob(const StepsJob& job, piece::Chain& chain) {
         prepared = prepareSteps(fresh);
     }
     fresh.carry = nullptr;
-    chain = {};
-    if (prepared) chain = {++w.runnerBlocks, fresh.resume ? before_.elsewhere : 0};
-    return fresh;
+    if (!prepared) return false;
+    w.spare.resize(fresh.stride * fresh.steps);
+    fresh.intensity = w.spare.data();
+    const piece::Chain chain{++w.runnerBlocks, fresh.resume ? before_.elsewhere : 0};
+    return startBlockElsewhere(runner, fresh, grid, chain);
 }
 
 void BlockEngine::record(const StepsJob& job, const Grid& grid, const float* total,

@@ -69,9 +69,11 @@ private:
     void record(const StepsJob& job, const Grid& grid, const float* total, std::uint64_t owner,
                 const char* kernels, std::uint64_t elsewhere);
 
-    // The runner's job for a block prepared as `job`: going on from the rotation its pieces of
-    // the block before left when that block was the runner's and the run may go on from it.
-    StepsJob runnersJob(const StepsJob& job, piece::Chain& chain);
+    // Turns `fresh`, a block as prepare made it, into the runner's job and starts it there, its
+    // intensities into the spare buffer: going on from the rotation the runner's pieces of the
+    // block before left when that block was the runner's and the run may go on from it.
+    // Whether the runner took it.
+    bool startOnRunner(BlockRunner& runner, StepsJob& fresh, const Grid& grid);
 
     State& S;
     WhiteLightWork& w;
