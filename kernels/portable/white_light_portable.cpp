@@ -174,8 +174,10 @@ void pairsSteps(const StepsJob& job, const std::size_t* at, FieldTally& tally,
             R2[j] = sqrt2((dx2 + dy2) + job.L2);
             d[j] = R2[j] * job.delta;
         }
-        // Step k's sums from this step's values; prev holds its phase.
-        auto accumulate = [&](int k) {
+        // Step k's sums from this step's values; prev holds its phase. Inlined by force: called
+        // from two places, the compilers keep it a call, and every value it reads then lives in
+        // memory, not in registers (in WebAssembly a third slower).
+        auto accumulate = [&](int k) __attribute__((always_inline)) {
             EACH {
                 TwoDoubles vs = s[j], vc = c[j];
                 if constexpr (Perturbed) vs += perturbation, vc += perturbation;
