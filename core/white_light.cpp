@@ -5,9 +5,10 @@
 // step: the first event point comes after one step's work, and a run that a nested run ends
 // early has computed at most as much ahead as it has used. A block is sized so that it keeps the
 // window from its events no longer than the larger of shortestGap and twice a single step
-// (core/block_size.h). A block runner (the page's workers, on other cores) computes the block of
-// two that follows a single step while this thread computes the step, so there the first event
-// point comes after the longer of the two.
+// (core/block_size.h). With a block runner (the page's workers, on other cores) the run's first
+// step is the first of a block of three, and its first event point comes after that block; a
+// later single step has the runner compute the block of two after it while this thread computes
+// the step, and the event point comes after the longer of the two.
 //
 // A step taken from a block sets the scalars as the plain loops leave them at once; its
 // intensities reach SCR plane 2 and COL only when something can read them (settle), so that an
@@ -70,6 +71,22 @@ void Diffraction::whiteLightStep(field::RunAhead& run) {
     field::WhiteLightWork& w = work_->white;
     field::Block& b = w.block;
     bool ahead = false;
+    // A block from this step on, of up to `wanted` steps; its time sizes the next one.
+    const auto blockFromHere = [&](int wanted) {
+        // The steps taken from the block before, whose results this one replaces (with a runner,
+        // the block brings them up to date while the runner computes).
+        if (!blockRunner) blocks().applySteps();
+        const double start = now();
+        if (!stepCannotRaise(S) || !blocks().compute(wanted, run.id, {*kernels, seam, blockRunner}))
+            return false;
+        const double seconds = now() - start;
+        w.stats.longestBlockSeconds = std::max(w.stats.longestBlockSeconds, seconds);
+        run.times.block(b.steps, seconds);
+        run.nextSteps = field::nextBlockSteps(run.times, shortestGap);
+        return true;
+    };
+    const bool first = !run.begun;
+    run.begun = true;
     if (b.owner == run.id && b.next < b.steps) {
         ahead = b.matches(S) && stepCannotRaise(S);
         if (ahead) b.touched = false;  // the coordinate planes were compared, and are the same
@@ -78,18 +95,13 @@ void Diffraction::whiteLightStep(field::RunAhead& run) {
         // single step: it has no accurate start. Without this, a core that another program
         // shares, where a block of two from an accurate start exceeds the gap, made the run
         // alternate single steps and such blocks, dropping the rotation at every single step.
-        // The steps taken from the block before, whose results this one replaces (with a runner,
-        // the block brings them up to date while the runner computes).
-        if (!blockRunner) blocks().applySteps();
-        const double start = now();
-        ahead = stepCannotRaise(S) &&
-                blocks().compute(run.nextSteps, run.id, {*kernels, seam, blockRunner});
-        if (ahead) {
-            const double seconds = now() - start;
-            w.stats.longestBlockSeconds = std::max(w.stats.longestBlockSeconds, seconds);
-            run.times.block(b.steps, seconds);
-            run.nextSteps = field::nextBlockSteps(run.times, shortestGap);
-        }
+        ahead = blockFromHere(run.nextSteps);
+    } else if (first && blockRunner) {
+        // With a runner, the run's first step is the first of a block of one more than the
+        // block that follows a single step: one accurate start, not one here and one there. On
+        // the page the single step on its own thread outlasted that block on four workers, and
+        // without workers it was a second accurate start there.
+        ahead = blockFromHere(1 + field::nextBlockSteps(field::BlockTimes{}, shortestGap));
     }
     if (!ahead) {
         // Something a block assumed has changed, no block is held, or the step could raise:

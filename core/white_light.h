@@ -23,6 +23,7 @@ struct RunAhead {
     // the count starts at 1 with the run's own settle): while it stands, nothing from outside the
     // run has changed them since, and steps that pass stepCannotRaise keep them finite.
     std::uint64_t finiteAt = 0;
+    bool begun = false;  // a step of the run has been taken
 };
 
 }  // namespace diffraction::field

@@ -117,14 +117,19 @@ private:
     }
 };
 
+// The program with the runner, one that takes no block (its blocks are then computed on the
+// program's own threads, as the runner's run sizes them), or none.
+enum class With { Runner, Decliner, None };
+
 struct Program : SceneFixture {
     PieceRunner runner;
     std::string error;
-    Program(bool withRunner, int step, int height, float far) {
+    Program(With with, int step, int height, float far) {
         d->shortestGap = 1e9;  // blocks of 2, 4, 8, 16 and 28 steps
         d->SETUP_SCENE();
         usePath("portable");
-        if (withRunner) d->blockRunner = &runner;
+        if (with == With::Decliner) runner.declined = 1 << 30;
+        if (with != With::None) d->blockRunner = &runner;
         controls.slider1 = step;
         controls.sliderL = height;
         controls.check1 = 1;
@@ -157,24 +162,29 @@ TEST(BlockRunner, SameRunsAsOnTheProgramsThreads) {
         {"in pieces, a phase not finite", Outcome::Done, 3, 50, HUGE_VALF},
         {"never started", Outcome::Done, 3, 50, 0, 99},
         {"started, then unavailable", Outcome::Unavailable, 3, 50, 0},
-        // The first block is offered twice: while the run's first step is computed, and then
-        // at the second step, where it is computed here. The second block could go on from the
-        // rotation the first left here; the runner gets it from an accurate start, and it
-        // counts as such.
-        {"the first block not taken, the rest in pieces", Outcome::Done, 3, 50, 0, 2},
+        // The first two blocks are computed here. The third could go on from the rotation the
+        // second left here; the runner gets it from an accurate start, and it counts as such.
+        {"the first two blocks not taken, the rest in pieces", Outcome::Done, 3, 50, 0, 2},
         {"said not finite", Outcome::NotFinite, 3, 50, 0},
         {"in pieces at other boundaries in every block", Outcome::Done, 1, 50, 0, 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Program here(false, c.step, c.height, c.far), there(true, c.step, c.height, c.far);
+        // `here` runs the blocks `there` runs, on the program's own threads; `alone`, without a
+        // runner, starts with a single step.
+        Program alone(With::None, c.step, c.height, c.far);
+        Program here(With::Decliner, c.step, c.height, c.far);
+        Program there(With::Runner, c.step, c.height, c.far);
         there.runner.answer = c.answer;
         there.runner.declined = c.declined;
         there.runner.shifting = c.shifting;
+        alone.start();
         here.start();
         there.start();
-        EXPECT_EQ(there.error, here.error);
-        expectSameProgram(*here.d, *there.d);
+        EXPECT_EQ(there.error, alone.error);
+        EXPECT_EQ(here.error, alone.error);
+        expectSameProgram(*alone.d, *there.d);
+        expectSameProgram(*alone.d, *here.d);
         const field::WhiteLightStats& a = here.d->whiteLightStats();
         const field::WhiteLightStats& b = there.d->whiteLightStats();
         EXPECT_EQ(here.error.empty(), c.far < 1e30f) << here.error;
@@ -186,9 +196,10 @@ TEST(BlockRunner, SameRunsAsOnTheProgramsThreads) {
             EXPECT_EQ(b.libm, a.libm);
             // A block computed elsewhere leaves its rotation with the runner's pieces, and the
             // next one goes on from it there as it would here; one computed here leaves none
-            // there, and the runner's next one starts accurately.
-            if (there.runner.blocks > 0) {
-                EXPECT_EQ(there.runner.blocks, b.blocks - (c.declined > 0 ? 1 : 0));
+            // there, and the runner's next one starts accurately. (A block that found a phase
+            // not finite is computed, not kept.)
+            if (there.runner.blocks > 0 && there.error.empty()) {
+                EXPECT_EQ(there.runner.blocks, b.blocks - c.declined);
                 if (c.declined == 0) {
                     EXPECT_EQ(b.resumedBlocks, a.resumedBlocks);
                 }
@@ -203,16 +214,16 @@ TEST(BlockRunner, SameRunsAsOnTheProgramsThreads) {
                 EXPECT_EQ(b.recomputed, a.recomputed);
             }
         }
-        const bool computed =
-            c.answer == Outcome::Done && here.error.empty() && c.declined < a.blocks;
+        // The run's first block is offered to the runner before its first step could raise.
+        const bool computed = c.answer == Outcome::Done && c.declined < std::max<std::int64_t>(a.blocks, 1);
         EXPECT_EQ(there.runner.blocks > 0, computed);
     }
 }
 
-// The block of two that follows the run's first step starts with that step, so that the runner
-// computes it while this thread computes the step; the next starts when its first step comes.
+// The run's first block starts with its first step, 450 THz, and holds three steps; the next
+// starts when its first step comes, at 465.
 TEST(BlockRunner, TheFirstBlockStartsWithTheFirstStep) {
-    Program there(true, 3, 50, 0);
+    Program there(With::Runner, 3, 50, 0);
     std::vector<float> startedAt;
     there.runner.onStart = [&] { startedAt.push_back(there.S.F); };
     there.start();
@@ -220,13 +231,14 @@ TEST(BlockRunner, TheFirstBlockStartsWithTheFirstStep) {
     ASSERT_GE(startedAt.size(), 2u);
     EXPECT_EQ(startedAt[0], 450);
     EXPECT_EQ(startedAt[1], 465);
+    EXPECT_EQ(there.d->whiteLightStats().stepsSingle, 0);
 }
 
 // The colour sums made infinite while the runner computes a block (no handler can do it; a
 // fault could): bringing them up to date for the steps taken before raises the error those steps
 // raise, and the block is dropped, never awaited.
 TEST(BlockRunner, ColourSumsThatRaiseDropTheBlockInFlight) {
-    Program there(true, 3, 50, 0);
+    Program there(With::Runner, 3, 50, 0);
     int starts = 0;
     there.runner.onStart = [&] {
         if (++starts == 2) there.S.COL(0, 0, 2) = std::numeric_limits<float>::infinity();
