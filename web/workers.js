@@ -1,7 +1,7 @@
 // The page's pool of workers for the white-light blocks (web/workers.cpp is the program's side).
 // Started at load from a Blob URL, which a page opened from a file may use, each worker gets
 // the kernels' module (web/worker_kernel.cpp, compiled here once); a block's groups go out in
-// pieces, a few per worker and two in flight for each, and come back as transferred buffers that
+// pieces, a few per worker and four in flight for each, and come back as transferred buffers that
 // are copied into the program's memory. Where workers cannot start, one fails, or one does not
 // answer in time, the pool is closed and the program computes on its own thread from then on.
 // ?workers=N sets the count (0: none); otherwise one per core the browser reports, at most 8,
@@ -212,8 +212,11 @@ Module.workers = (() => {
         resolve(result);
       };
       inFlight = {id, take, fail: () => resolve(answer.unavailable)};
-      for (const worker of pool) give(worker);
-      for (const worker of pool) give(worker);
+      // Four in flight for each, so that a worker computes on while the page's thread takes no
+      // answers: while it brings COL up to date, and after a click, when the browser holds the
+      // workers' messages until it has drawn its next frame (up to 16 ms). With two, four
+      // workers waited for that frame in every run's first block: 72–79 ms a run against 66–72.
+      for (let i = 0; i < 4; ++i) for (const worker of pool) give(worker);
     });
   }
 
