@@ -6,7 +6,7 @@
 // early has computed at most as much ahead as it has used. A block is sized so that it keeps the
 // window from its events no longer than the larger of shortestGap and twice a single step
 // (core/block_size.h). With a block runner (the page's workers, on other cores) the run's first
-// step is the first of a block of three, and its first event point comes after that block; a
+// step is the first of a block of five, and its first event point comes after that block; a
 // later single step has the runner compute the block of two after it while this thread computes
 // the step, and the event point comes after the longer of the two.
 //
@@ -34,6 +34,9 @@
 namespace diffraction {
 
 namespace {
+
+// The steps of a run's first block where a runner computes the blocks.
+constexpr int kFirstBlockSteps = 5;
 
 double steadySeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
@@ -97,11 +100,13 @@ void Diffraction::whiteLightStep(field::RunAhead& run) {
         // alternate single steps and such blocks, dropping the rotation at every single step.
         ahead = blockFromHere(run.nextSteps);
     } else if (first && blockRunner) {
-        // With a runner, the run's first step is the first of a block of one more than the
-        // block that follows a single step: one accurate start, not one here and one there. On
-        // the page the single step on its own thread outlasted that block on four workers, and
-        // without workers it was a second accurate start there.
-        ahead = blockFromHere(1 + field::nextBlockSteps(field::BlockTimes{}, shortestGap));
+        // With a runner, the run's first step is the first of a block: one accurate start, not
+        // one here and one there (on the page the single step on its own thread outlasted the
+        // block of two on four workers). Five steps, so that the blocks, doubling, are 5, 10, 20
+        // and the 24 left: four blocks, where three steps made five (3, 6, 12, 24, 14). Each
+        // block costs a start, its rotation read and written, and the workers' wait at its end:
+        // 2 cores 100–105 ms a run against 110–119, 4 cores 60 against 64–69.
+        ahead = blockFromHere(kFirstBlockSteps);
     }
     if (!ahead) {
         // Something a block assumed has changed, no block is held, or the step could raise:

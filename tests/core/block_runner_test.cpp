@@ -125,7 +125,7 @@ struct Program : SceneFixture {
     PieceRunner runner;
     std::string error;
     Program(With with, int step, int height, float far) {
-        d->shortestGap = 1e9;  // blocks of 2, 4, 8, 16 and 28 steps
+        d->shortestGap = 1e9;  // blocks that double, however long they take
         d->SETUP_SCENE();
         usePath("portable");
         if (with == With::Decliner) runner.declined = 1 << 30;
@@ -220,8 +220,8 @@ TEST(BlockRunner, SameRunsAsOnTheProgramsThreads) {
     }
 }
 
-// The run's first block starts with its first step, 450 THz, and holds three steps; the next
-// starts when its first step comes, at 465.
+// The run's first block starts with its first step, 450 THz, and holds five steps; the next
+// starts when its first step comes, at 475.
 TEST(BlockRunner, TheFirstBlockStartsWithTheFirstStep) {
     Program there(With::Runner, 3, 50, 0);
     std::vector<float> startedAt;
@@ -230,7 +230,7 @@ TEST(BlockRunner, TheFirstBlockStartsWithTheFirstStep) {
     EXPECT_EQ(there.error, "");
     ASSERT_GE(startedAt.size(), 2u);
     EXPECT_EQ(startedAt[0], 450);
-    EXPECT_EQ(startedAt[1], 465);
+    EXPECT_EQ(startedAt[1], 475);
     EXPECT_EQ(there.d->whiteLightStats().stepsSingle, 0);
 }
 
