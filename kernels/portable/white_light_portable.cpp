@@ -174,18 +174,11 @@ void pairsSteps(const StepsJob& job, const std::size_t* at, FieldTally& tally,
             R2[j] = sqrt2((dx2 + dy2) + job.L2);
             d[j] = R2[j] * job.delta;
         }
-        // Step k's sums from this step's values; prev holds its phase. Inlined by force: called
-        // from two places, the compilers keep it a call, and every value it reads then lives in
-        // memory, not in registers (in WebAssembly a third slower).
-        auto accumulate = [&](int k) __attribute__((always_inline)) {
-            EACH {
-                TwoDoubles vs = s[j], vc = c[j];
-                if constexpr (Perturbed) vs += perturbation, vc += perturbation;
-                tally.recomputed +=
-                    cellGuardedStep(ts[k][j], tc[k][j], vs, vc, prev[j], job.guard[k], guard);
-            }
-        };
-        int k = 0;
+        // Going on, every step rotates; from an accurate start the first step has its values.
+        // (The step's sums are written once, in the loop: as a function called from two places
+        // the compilers kept them a call in WebAssembly, and every value they read then lived in
+        // memory, not in registers, a fifth slower.)
+        bool rotate = job.resume;
         if (job.resume) {
             EACH {
                 prev[j] = R2[j] * job.carriedT;
@@ -201,21 +194,27 @@ void pairsSteps(const StepsJob& job, const std::size_t* at, FieldTally& tally,
             } else {
                 EACH sd[j] = both(0), cd[j] = both(1);
             }
-            accumulate(0);
-            k = 1;
         }
-        for (; k < K; ++k) {
-            const double T = job.T[k];
-            EACH {
-                const TwoDoubles phase = R2[j] * T;
-                const TwoDoubles e = (phase - prev[j]) - d[j];
-                prev[j] = phase;
-                const TwoDoubles s1 = s[j] * cd[j] + c[j] * sd[j];
-                const TwoDoubles c1 = c[j] * cd[j] - s[j] * sd[j];
-                s[j] = s1 + c1 * e;
-                c[j] = c1 - s1 * e;
+        for (int k = 0; k < K; ++k, rotate = true) {
+            if (rotate) {
+                const double T = job.T[k];
+                EACH {
+                    const TwoDoubles phase = R2[j] * T;
+                    const TwoDoubles e = (phase - prev[j]) - d[j];
+                    prev[j] = phase;
+                    const TwoDoubles s1 = s[j] * cd[j] + c[j] * sd[j];
+                    const TwoDoubles c1 = c[j] * cd[j] - s[j] * sd[j];
+                    s[j] = s1 + c1 * e;
+                    c[j] = c1 - s1 * e;
+                }
             }
-            accumulate(k);
+            // Step k's sums from this step's values; prev holds its phase.
+            EACH {
+                TwoDoubles vs = s[j], vc = c[j];
+                if constexpr (Perturbed) vs += perturbation, vc += perturbation;
+                tally.recomputed +=
+                    cellGuardedStep(ts[k][j], tc[k][j], vs, vc, prev[j], job.guard[k], guard);
+            }
         }
         if (job.carry) EACH {
                 store2(carry[j], s[j]);

@@ -215,7 +215,8 @@ TEST(BlockRunner, SameRunsAsOnTheProgramsThreads) {
             }
         }
         // The run's first block is offered to the runner before its first step could raise.
-        const bool computed = c.answer == Outcome::Done && c.declined < std::max<std::int64_t>(a.blocks, 1);
+        const bool computed =
+            c.answer == Outcome::Done && c.declined < std::max<std::int64_t>(a.blocks, 1);
         EXPECT_EQ(there.runner.blocks > 0, computed);
     }
 }
