@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "core/block_engine.h"
@@ -35,7 +36,10 @@ namespace diffraction {
 
 namespace {
 
-// The steps of a run's first block where a runner computes the blocks.
+// The steps of a run's first block where a runner computes the blocks: doubling, the blocks are
+// then 5, 10, 20 and the 24 left, four where three steps first made five (3, 6, 12, 24, 14). Each
+// block costs a start, its rotation read and written, and the workers' wait at its end: on the
+// page 2 cores took 100–105 ms a run against 110–119, 4 cores 60 against 64–69.
 constexpr int kFirstBlockSteps = 5;
 
 double steadySeconds() {
@@ -88,8 +92,7 @@ void Diffraction::whiteLightStep(field::RunAhead& run) {
         run.nextSteps = field::nextBlockSteps(run.times, shortestGap);
         return true;
     };
-    const bool first = !run.begun;
-    run.begun = true;
+    const bool first = !std::exchange(run.begun, true);
     if (b.owner == run.id && b.next < b.steps) {
         ahead = b.matches(S) && stepCannotRaise(S);
         if (ahead) b.touched = false;  // the coordinate planes were compared, and are the same
@@ -102,10 +105,7 @@ void Diffraction::whiteLightStep(field::RunAhead& run) {
     } else if (first && blockRunner) {
         // With a runner, the run's first step is the first of a block: one accurate start, not
         // one here and one there (on the page the single step on its own thread outlasted the
-        // block of two on four workers). Five steps, so that the blocks, doubling, are 5, 10, 20
-        // and the 24 left: four blocks, where three steps made five (3, 6, 12, 24, 14). Each
-        // block costs a start, its rotation read and written, and the workers' wait at its end:
-        // 2 cores 100–105 ms a run against 110–119, 4 cores 60 against 64–69.
+        // block of two on four workers).
         ahead = blockFromHere(kFirstBlockSteps);
     }
     if (!ahead) {
