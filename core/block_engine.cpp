@@ -81,9 +81,7 @@ bool BlockEngine::prepare(int wanted, std::uint64_t owner, StepsJob& job, const 
     // wave numbers from the block before's last one on, else the block starts anew.
     const bool resume = canGoOn(owner);
     const bool here = resume && b.carried;
-    before_ = {};
-    if (resume && b.elsewhere != 0)
-        before_ = {b.elsewhere, b.T[b.steps - 1], b.carriedTmax, b.rotations};
+    runnersBefore_ = resume ? b.elsewhere : 0;
     b.owner = 0;
     b.carried = false;
     b.elsewhere = 0;
@@ -175,10 +173,13 @@ bool BlockEngine::run(StepsJob& job, const Grid& grid, const BlockKernels& with,
 
 bool BlockEngine::startOnRunner(BlockRunner& runner, StepsJob& fresh, const Grid& grid) {
     // A runner has none of this program's memory: it goes on only from what its pieces kept.
-    fresh.resume = before_.elsewhere != 0;
-    fresh.carriedT = before_.T;
-    fresh.carriedTmax = before_.Tmax;
-    fresh.rotations = before_.rotations;
+    const Block& b = w.block;
+    fresh.resume = runnersBefore_ != 0;
+    if (fresh.resume) {
+        fresh.carriedT = b.T[b.steps - 1];
+        fresh.carriedTmax = b.carriedTmax;
+        fresh.rotations = b.rotations;
+    }
     // prepareSteps asks a job that goes on where its rotation is: the runner's pieces hold it.
     double theirs[8];
     fresh.carry = fresh.resume ? theirs : nullptr;
@@ -191,7 +192,7 @@ bool BlockEngine::startOnRunner(BlockRunner& runner, StepsJob& fresh, const Grid
     if (!prepared) return false;
     w.spare.resize(fresh.stride * fresh.steps);
     fresh.intensity = w.spare.data();
-    const piece::Chain chain{++w.runnerBlocks, fresh.resume ? before_.elsewhere : 0};
+    const piece::Chain chain{++w.runnerBlocks, fresh.resume ? runnersBefore_ : 0};
     return startBlockElsewhere(runner, fresh, grid, chain);
 }
 

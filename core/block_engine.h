@@ -78,12 +78,10 @@ private:
     State& S;
     WhiteLightWork& w;
     const Kernels& kernels;
-    // What prepare found of the block before, for the runner's job: where it goes on from.
-    struct {
-        std::uint64_t elsewhere = 0;  // its number in the runner's chain (0: not the runner's)
-        double T = 0, Tmax = 0;
-        int rotations = 0;
-    } before_;
+    // The block before's number in the runner's chain when prepare found that the runner's job
+    // may go on from it (0: not), for startOnRunner; the rest it reads from the block, which
+    // prepare leaves as it was.
+    std::uint64_t runnersBefore_ = 0;
 };
 
 }  // namespace diffraction::field
